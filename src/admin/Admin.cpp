@@ -1,0 +1,138 @@
+#include "admin/Admin.h"
+
+#include "admin/CsvImport.h"
+#include "app/DatabaseSettings.h"
+#include "app/Settings.h"
+#include "data/ActionError.h"
+#include "data/Db.h"
+#include "data/DemoData.h"
+#include "data/Passwords.h"
+#include "data/Schema.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+
+namespace qvt::admin {
+
+namespace {
+
+const char kUsage[] =
+    "Commands:\n"
+    "  init                          create the tables and indexes\n"
+    "  demo                          load the demo network into an empty database\n"
+    "  import TABLE FILE.csv         import rows (header line names the columns)\n"
+    "  user add --id ID --name NAME  add a desk user; the password is read from standard input\n"
+    "  check                         compare the database with what the program needs\n";
+
+bool hasUsers(data::Db &db) { return db.exists(QStringLiteral("SELECT TOP 1 CRM_ID FROM CRM")); }
+
+} // namespace
+
+int run(const QStringList &arguments, QTextStream &out, QTextStream &err, QTextStream &in)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("QVT CRM database administration.\n\n") + QString::fromLatin1(kUsage));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption configOption(QStringLiteral("config"), QStringLiteral("Read the settings from <file>."), QStringLiteral("file"));
+    const QCommandLineOption databaseOption(QStringLiteral("database"),
+                                            QStringLiteral("Database <url>: sqlite:///path, postgresql://user@host:port/db or mssql://user@host:port/db."),
+                                            QStringLiteral("url"));
+    const QCommandLineOption idOption(QStringLiteral("id"), QStringLiteral("User id (the user's mobile number)."), QStringLiteral("id"));
+    const QCommandLineOption nameOption(QStringLiteral("name"), QStringLiteral("User's name."), QStringLiteral("name"));
+    parser.addOptions({configOption, databaseOption, idOption, nameOption});
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("init, demo, import, user add or check"));
+    parser.process(arguments); // --help and --version end the program here
+
+    const QStringList words = parser.positionalArguments();
+    if (words.isEmpty()) {
+        err << "qvt-crm-admin: name a command.\n" << kUsage;
+        return 2;
+    }
+    const QString command = words.first();
+
+    const Settings settings = Settings::load(parser.value(configOption));
+    QString error;
+    auto config = databaseConfig(settings, parser.value(databaseOption), &error);
+    if (!config) {
+        err << "qvt-crm-admin: " << error << '\n';
+        return 2;
+    }
+    const bool creating = command == QLatin1String("init");
+    if (creating && config->backend == data::Backend::Sqlite)
+        QDir().mkpath(QFileInfo(config->path).absolutePath());
+    data::ConnectionFactory factory(*config, creating);
+
+    try {
+        data::Db db = factory.open();
+        if (command == QLatin1String("init") && words.size() == 1) {
+            if (data::schema::exists(db)) {
+                err << "qvt-crm-admin: " << config->describe() << " already has the tables; nothing was changed.\n";
+                return 1;
+            }
+            data::schema::create(db);
+            out << "Created the tables of " << config->describe() << ".\n";
+            return 0;
+        }
+        if (command == QLatin1String("demo") && words.size() == 1) {
+            if (!data::schema::exists(db)) {
+                err << "qvt-crm-admin: " << config->describe() << " has no tables yet: run \"init\" first.\n";
+                return 1;
+            }
+            if (hasUsers(db)) {
+                err << "qvt-crm-admin: " << config->describe() << " already holds data; the demo data goes into an empty database only.\n";
+                return 1;
+            }
+            data::loadDemoData(db, QDateTime::currentDateTime());
+            out << "Loaded the demo network into " << config->describe() << ".\n";
+            return 0;
+        }
+        if (command == QLatin1String("import") && words.size() == 3) {
+            const int n = importCsv(db, words.at(1), words.at(2));
+            out << "Imported " << n << " rows into " << words.at(1) << ".\n";
+            return 0;
+        }
+        if (command == QLatin1String("user") && words.size() == 2 && words.at(1) == QLatin1String("add")) {
+            const QString id = parser.value(idOption).trimmed();
+            const QString name = parser.value(nameOption).trimmed();
+            if (id.isEmpty() || name.isEmpty()) {
+                err << "qvt-crm-admin: user add needs --id and --name.\n";
+                return 2;
+            }
+            QString password = in.readLine();
+            if (password.endsWith(u'\r'))
+                password.chop(1);
+            if (password.isEmpty()) {
+                err << "qvt-crm-admin: give the new user's password on standard input.\n";
+                return 2;
+            }
+            if (db.exists(QStringLiteral("SELECT CRM_ID FROM CRM WHERE CRM_ID=?"), {id})) {
+                err << "qvt-crm-admin: a user with the id " << id << " already exists.\n";
+                return 1;
+            }
+            db.exec(QStringLiteral("INSERT INTO CRM(USER_NAME,CRM_ID,STATUS,PASSWORD,crm_ip,MAC) VALUES(?,?,'INACTIVE',?,'','NA')"),
+                    {name, id, hashPassword(password)});
+            out << "Added the user " << id << " (" << name << ").\n";
+            return 0;
+        }
+        if (command == QLatin1String("check") && words.size() == 1) {
+            const QStringList differences = data::schema::compare(db);
+            if (differences.isEmpty()) {
+                out << config->describe() << " has every table and column the program needs.\n";
+                return 0;
+            }
+            for (const QString &d : differences)
+                out << d << '\n';
+            out << differences.size() << " differences.\n";
+            return 1;
+        }
+    } catch (const ActionError &e) {
+        err << "qvt-crm-admin: " << e.message() << '\n';
+        return 1;
+    }
+    err << "qvt-crm-admin: unknown command \"" << words.join(u' ') << "\".\n" << kUsage;
+    return 2;
+}
+
+} // namespace qvt::admin

@@ -1,0 +1,16 @@
+// qvt-crm-admin: create, fill and check the program's database.
+#include "admin/Admin.h"
+
+#include <QCoreApplication>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("qvt-crm-admin"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QVT_VERSION));
+    QCoreApplication::setOrganizationName(QStringLiteral("qvt-crm"));
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QTextStream in(stdin);
+    return qvt::admin::run(QCoreApplication::arguments(), out, err, in);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QDateTime>
+
+namespace qvt {
+
+// Where the program reads the local time. Tests use a fixed, settable clock.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual QDateTime now() const = 0;
+};
+
+class SystemClock final : public Clock {
+public:
+    QDateTime now() const override { return QDateTime::currentDateTime(); }
+};
+
+} // namespace qvt

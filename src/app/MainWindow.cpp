@@ -1,0 +1,93 @@
+#include "app/MainWindow.h"
+
+#include "app/AppContext.h"
+#include "app/LoginStore.h"
+#include "app/MachineIdentity.h"
+#include "app/ScreenRegistry.h"
+#include "data/Db.h"
+#include "data/FailureModes.h"
+
+#include <QCloseEvent>
+#include <QLinearGradient>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QPainter>
+
+namespace qvt {
+
+namespace {
+
+struct MenuEntry {
+    const char *objectName;
+    const char *caption;
+    const char *form;
+};
+
+// The menu "OPEN", in order.
+const MenuEntry kMenu[] = {
+    {"M3", "COMPLAIN", "Form3"},
+    {"m5", "ADD CUSTOMER", "Form1"},
+    {"m6", "Add Engineer", "Form7"},
+    {"SLA", "SLA", "Form5"},
+    {"m7", "BTS FAULT", "Form8"},
+    {"M9", "AP AND USER STATUS", "Form15"},
+    {"m8", "ONU CONFIGURATION", "Form9"},
+    {"C3", "OLT INNER VLAN", "Form17"},
+    {"C5", "VOICE IP", "Form18"},
+};
+
+QPixmap backgroundPicture()
+{
+    QPixmap pix(1600, 1000);
+    QPainter p(&pix);
+    QLinearGradient g(0, 0, 0, pix.height());
+    g.setColorAt(0, QColor(18, 52, 86));
+    g.setColorAt(1, QColor(6, 22, 40));
+    p.fillRect(pix.rect(), g);
+    QFont f(QStringLiteral("Sans Serif"), 48, QFont::Bold);
+    p.setFont(f);
+    p.setPen(QColor(255, 255, 255, 28));
+    p.drawText(pix.rect(), Qt::AlignCenter, QStringLiteral("QVT SOLUTIONS\nZARU BROADBAND SERVICE"));
+    return pix;
+}
+
+} // namespace
+
+MainWindow::MainWindow(AppContext &context, QWidget *parent)
+    : QMainWindow(parent), m_ctx(context), m_mdi(new QMdiArea(this))
+{
+    setObjectName(QStringLiteral("MDIForm1"));
+    setWindowTitle(QStringLiteral("ZARU BROADBAND SERVICE"));
+    m_mdi->setBackground(QBrush(backgroundPicture()));
+    setCentralWidget(m_mdi);
+    m_ctx.screens.setMdiArea(m_mdi);
+
+    QMenu *menu = menuBar()->addMenu(QStringLiteral("OPEN"));
+    menu->setObjectName(QStringLiteral("M"));
+    for (const MenuEntry &entry : kMenu) {
+        QAction *action = menu->addAction(QString::fromLatin1(entry.caption));
+        action->setObjectName(QString::fromLatin1(entry.objectName));
+        const QString form = QString::fromLatin1(entry.form);
+        // Screens not built yet stay visible but disabled.
+        action->setEnabled(m_ctx.screens.has(form));
+        connect(action, &QAction::triggered, this, [this, form] { m_ctx.screens.open(form); });
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    m_mdi->closeAllSubWindows();
+    logOutThisComputer();
+    m_ctx.screens.setMdiArea(nullptr);
+    event->accept();
+}
+
+void MainWindow::logOutThisComputer()
+{
+    stopOnError(m_ctx.messages, [&] {
+        data::Db db = m_ctx.database.open();
+        LoginStore(db).logOutMachine(m_ctx.machine.machineMac());
+    });
+}
+
+} // namespace qvt

@@ -1,0 +1,72 @@
+#include "app/Program.h"
+
+#include "app/LoginWindow.h"
+#include "app/MainWindow.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace qvt {
+
+Program::Program(Settings settings, data::DatabaseConfig database)
+    : m_settings(std::move(settings)), m_database(std::move(database)),
+      m_http(m_settings.number(keys::HttpTimeoutSeconds) * 1000), m_mailer(m_settings),
+      m_browsers(m_settings.number(keys::PageWaitSeconds) * 1000), m_spreadsheets(m_launcher, m_clock),
+      m_ctx{m_settings, m_database, m_messages, m_clock, m_machine, m_launcher, m_http,
+            m_mailer, m_browsers, m_spreadsheets, m_session, m_screens}
+{
+    m_screens.setContext(&m_ctx);
+    registerScreens(m_screens);
+}
+
+Program::~Program()
+{
+    delete m_login.data();
+    delete m_main.data();
+}
+
+void Program::start() { showLogin(); }
+
+void Program::showLogin()
+{
+    if (!m_login) {
+        m_login = new LoginWindow(m_ctx);
+        m_login->setAttribute(Qt::WA_DeleteOnClose);
+        connect(m_login, &LoginWindow::loggedIn, this, &Program::openMainWindow);
+        connect(m_login, &LoginWindow::changePasswordRequested, this, &Program::openPasswordChange);
+    }
+    m_login->adjustSize();
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect frame = m_login->frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        m_login->move(frame.topLeft());
+    }
+    m_login->show();
+    m_login->raise();
+    m_login->activateWindow();
+}
+
+void Program::openMainWindow()
+{
+    m_main = new MainWindow(m_ctx);
+    m_main->setAttribute(Qt::WA_DeleteOnClose);
+    m_main->showMaximized();
+    if (m_login)
+        m_login->close();
+}
+
+void Program::openPasswordChange()
+{
+    // Form14 comes back to the login window when it closes.
+    QWidget *change = m_screens.open(QStringLiteral("Form14"));
+    if (!change)
+        return;
+    connect(change, &QObject::destroyed, this, [this] {
+        if (!m_main)
+            showLogin();
+    });
+    if (m_login)
+        m_login->close();
+}
+
+} // namespace qvt

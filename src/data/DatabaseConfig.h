@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace qvt::data {
+
+enum class Backend { Sqlite, PostgreSql, SqlServer };
+
+// Where the shared database is and how to log in. Built from a database URL
+// (sqlite:///path, postgresql://user@host:port/db, mssql://user@host:port/db) and the
+// settings; the password never comes from the URL and never appears in describe().
+struct DatabaseConfig {
+    Backend backend = Backend::Sqlite;
+    QString path;     // SQLite file
+    QString host;     // server backends
+    int port = 0;
+    QString catalog = QStringLiteral("test");
+    QString user = QStringLiteral("sa");
+    QString password;
+    QString odbcDriver = QStringLiteral("FreeTDS");
+    int connectTimeoutSeconds = 5;
+
+    // Parses a database URL; on a malformed URL returns nullopt and sets *error.
+    static std::optional<DatabaseConfig> fromUrl(const QString &url, QString *error);
+    // The URL again (without password), for messages and logs.
+    QString describe() const;
+    static int defaultPort(Backend backend);
+};
+
+QString backendName(Backend backend);
+
+} // namespace qvt::data

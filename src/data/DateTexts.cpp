@@ -1,0 +1,115 @@
+#include "data/DateTexts.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+namespace qvt::data {
+
+namespace {
+
+QString cFormat(const QDateTime &t, const QString &format) { return QLocale::c().toString(t, format); }
+
+int monthFromName(QStringView name)
+{
+    static const char *names[] = {"jan", "feb", "mar", "apr", "may", "jun",
+                                  "jul", "aug", "sep", "oct", "nov", "dec"};
+    for (int i = 0; i < 12; ++i) {
+        if (name.compare(QLatin1String(names[i]), Qt::CaseInsensitive) == 0)
+            return i + 1;
+    }
+    return 0;
+}
+
+int fullYear(const QString &digits)
+{
+    const int y = digits.toInt();
+    if (digits.size() > 2)
+        return y;
+    return y <= 29 ? 2000 + y : 1900 + y;
+}
+
+// Builds the date-time; hour is 0-23 without a suffix, 1-12 with AM/PM.
+QDateTime build(int year, int month, int day, const QString &hour, const QString &minute,
+                const QString &second, const QString &suffix)
+{
+    const QDate date(year, month, day);
+    if (!date.isValid())
+        return {};
+    int h = hour.isEmpty() ? 0 : hour.toInt();
+    const int m = minute.isEmpty() ? 0 : minute.toInt();
+    const int s = second.isEmpty() ? 0 : second.toInt();
+    if (!suffix.isEmpty()) {
+        if (h < 1 || h > 12)
+            return {};
+        const bool pm = suffix.compare(QLatin1String("PM"), Qt::CaseInsensitive) == 0;
+        h = (h % 12) + (pm ? 12 : 0);
+    }
+    const QTime time(h, m, s);
+    if (!time.isValid())
+        return {};
+    return QDateTime(date, time);
+}
+
+} // namespace
+
+QString formatShortDate(const QDate &date) { return QLocale::c().toString(date, QStringLiteral("d-MMM-yy")); }
+QString formatEventTime(const QDateTime &t) { return cFormat(t, QStringLiteral("d-MMM-yy h:m AP")); }
+QString formatDeskClock(const QDateTime &t) { return cFormat(t, QStringLiteral("d-MMM-yy hh:mm")); }
+QString formatFaultHistoryTime(const QDateTime &t) { return cFormat(t, QStringLiteral("MM/dd/yyyy h:m AP")); }
+QString formatStoredDateTime(const QDateTime &t) { return cFormat(t, QStringLiteral("M/d/yyyy h:mm:ss AP")); }
+QString formatDayStart(const QDate &d) { return QLocale::c().toString(d, QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:01"); }
+QString formatDayEnd(const QDate &d) { return QLocale::c().toString(d, QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59"); }
+
+QDateTime parseDateTimeText(const QString &input)
+{
+    const QString text = input.trimmed();
+    static const QString timePart = QStringLiteral("(?:\\s+(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?\\s*([AaPp][Mm])?)?");
+    static const QRegularExpression dayMonthYear(QStringLiteral("^(\\d{1,2})-([A-Za-z]{3})-(\\d{2}|\\d{4})") + timePart + u'$');
+    static const QRegularExpression monthDayYear(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4}|\\d{2})") + timePart + u'$');
+    static const QRegularExpression iso(QStringLiteral(
+        "^(\\d{4})-(\\d{2})-(\\d{2})(?:[ T](\\d{2}):(\\d{2})(?::(\\d{2})(?:\\.\\d+)?)?)?(?:Z|[+-]\\d{2}(?::?\\d{2})?)?$"));
+
+    if (auto m = dayMonthYear.match(text); m.hasMatch()) {
+        const int month = monthFromName(m.capturedView(2));
+        if (month == 0)
+            return {};
+        return build(fullYear(m.captured(3)), month, m.captured(1).toInt(), m.captured(4), m.captured(5),
+                     m.captured(6), m.captured(7));
+    }
+    if (auto m = monthDayYear.match(text); m.hasMatch()) {
+        return build(fullYear(m.captured(3)), m.captured(1).toInt(), m.captured(2).toInt(), m.captured(4),
+                     m.captured(5), m.captured(6), m.captured(7));
+    }
+    if (auto m = iso.match(text); m.hasMatch()) {
+        return build(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4),
+                     m.captured(5), m.captured(6), QString());
+    }
+    return {};
+}
+
+QDateTime complaintNotClosedDate() { return QDateTime(QDate(1990, 4, 4), QTime(0, 0)); }
+QDateTime faultNotClosedDate() { return QDateTime(QDate(1970, 4, 4), QTime(0, 0)); }
+
+int pendingHours(const QDateTime &issue, const QDateTime &now)
+{
+    // Wall-clock arithmetic on the fields, so that a change of summer time does not count.
+    const qint64 days = issue.date().daysTo(now.date());
+    return int(days * 24 + now.time().hour() - issue.time().hour());
+}
+
+QVariant bindableDateTime(const QDateTime &time, Backend backend)
+{
+    switch (backend) {
+    case Backend::Sqlite:
+        // SQLite keeps date-times as ISO text; this form sorts and compares correctly.
+        return QLocale::c().toString(time, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case Backend::PostgreSql:
+        // The session runs in UTC, so the wall-clock fields are stored unchanged.
+        return QDateTime(time.date(), time.time(), Qt::UTC);
+    case Backend::SqlServer:
+        return QDateTime(time.date(), time.time());
+    }
+    return time;
+}
+
+} // namespace qvt::data

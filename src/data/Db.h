@@ -1,0 +1,130 @@
+#pragma once
+
+#include "data/ActionError.h"
+#include "data/DatabaseConfig.h"
+#include "data/Dialect.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QSqlQuery;
+
+namespace qvt::data {
+
+// One row of a result, kept after the connection is closed. Columns are reached by position
+// (counting from 0 in the order of the query) or by name, ignoring case. Values are used as
+// text; a date-time shows as "M/d/yyyy h:mm:ss AM/PM", a NULL as empty text.
+class Row {
+public:
+    Row() = default;
+    Row(std::shared_ptr<const QStringList> names, QVector<QVariant> values);
+
+    int size() const { return int(m_values.size()); }
+    const QStringList &names() const;
+
+    QVariant value(int position) const;
+    QVariant value(QStringView name) const;
+    QString text(int position) const;
+    QString text(QStringView name) const;
+    QString trimmed(int position) const { return text(position).trimmed(); }
+    QString trimmed(QStringView name) const { return text(name).trimmed(); }
+    QDateTime dateTime(int position) const;
+    QDateTime dateTime(QStringView name) const;
+
+    // The text form of any value read from the database.
+    static QString toText(const QVariant &value);
+
+private:
+    int indexOf(QStringView name) const;
+
+    std::shared_ptr<const QStringList> m_names;
+    QVector<QVariant> m_values;
+};
+
+class ConnectionFactory;
+
+// The connection of one user action: opened at the first statement, closed when the object
+// goes. A connection that cannot be opened fails every later statement of the same action at
+// once, so a skip-on-error action with the server down does not wait once per step.
+// Every value is a bound parameter; statements are in SQL Server form (see Dialect).
+class Db {
+public:
+    explicit Db(const ConnectionFactory &factory);
+    Db(Db &&other) noexcept;
+    Db &operator=(Db &&) = delete;
+    Db(const Db &) = delete;
+    ~Db();
+
+    const Dialect &dialect() const { return m_dialect; }
+    const ConnectionFactory &factory() const { return *m_factory; }
+
+    // Runs an insert, update or delete; returns the number of rows it changed.
+    int exec(const QString &sql, const QVariantList &params = {});
+
+    // Every row, in result order.
+    std::vector<Row> rows(const QString &sql, const QVariantList &params = {});
+    // Calls fn for each row in turn without keeping them.
+    void each(const QString &sql, const QVariantList &params, const std::function<void(const Row &)> &fn);
+    // List fill: one column of every row, in row order (trimmed when asked).
+    QStringList column(const QString &sql, const QVariantList &params = {}, int position = 0, bool trim = false);
+    // Last row wins: the last row of the result, or nothing for an empty result.
+    std::optional<Row> lastRow(const QString &sql, const QVariantList &params = {});
+    // The first row, or nothing for an empty result.
+    std::optional<Row> firstRow(const QString &sql, const QVariantList &params = {});
+    // The first row; an empty result fails the step like a read past the last row.
+    Row requireFirstRow(const QString &sql, const QVariantList &params = {});
+    // Existence test.
+    bool exists(const QString &sql, const QVariantList &params = {});
+
+    // Runs an "INSERT INTO t(...) VALUES(...)" and returns the identity value it created.
+    qint64 insertReturningId(const QString &insertSql, const QVariantList &params, const QString &idColumn);
+
+    // Runs fn in one transaction (SQLite takes the write lock at the start); commits when fn
+    // returns, rolls back and rethrows when it throws.
+    void transaction(const std::function<void()> &fn);
+
+    // The open connection itself, for the few users that need a QSqlQuery of their own.
+    QSqlDatabase &connection();
+
+private:
+    QSqlQuery run(const QString &sql, const QVariantList &params);
+    [[noreturn]] void fail(const QString &what, const QString &detail) const;
+
+    const ConnectionFactory *m_factory;
+    Dialect m_dialect;
+    QString m_name;
+    QSqlDatabase m_db;
+    bool m_opened = false;
+    std::optional<QString> m_openError;
+};
+
+// Opens connections to the configured database. Cheap to copy; safe to use from any thread
+// (each Db opens a connection of its own, in the thread that uses it).
+class ConnectionFactory {
+public:
+    explicit ConnectionFactory(DatabaseConfig config, bool allowCreate = false);
+
+    const DatabaseConfig &config() const { return m_config; }
+    Backend backend() const { return m_config.backend; }
+    Db open() const { return Db(*this); }
+
+    // Opens a named Qt connection; throws DbError with a message free of secrets.
+    QSqlDatabase openConnection(const QString &name) const;
+
+private:
+    DatabaseConfig m_config;
+    bool m_allowCreate;
+};
+
+// A fresh connection name, unique within the process.
+QString newConnectionName(const QString &prefix);
+
+} // namespace qvt::data

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+namespace qvt {
+
+// User passwords are stored as Argon2id hashes (libsodium). Rows of an older database may
+// still hold the password in plain text; those are accepted when they match exactly and are
+// replaced by a hash at once.
+enum class PasswordMatch { No, Yes, YesLegacyPlainText };
+
+QString hashPassword(const QString &password);
+bool isPasswordHash(const QString &stored);
+PasswordMatch checkPassword(const QString &typed, const QString &stored);
+
+} // namespace qvt

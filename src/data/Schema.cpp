@@ -1,0 +1,217 @@
+#include "data/Schema.h"
+
+#include "data/Db.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+// The schema files are compiled into the library; a static library must register them.
+static void initSchemaResource() { Q_INIT_RESOURCE(schema); }
+
+namespace qvt::data::schema {
+
+namespace {
+
+QString resourceFor(Backend backend)
+{
+    switch (backend) {
+    case Backend::Sqlite: return QStringLiteral(":/schema/sqlite.sql");
+    case Backend::PostgreSql: return QStringLiteral(":/schema/postgresql.sql");
+    case Backend::SqlServer: return QStringLiteral(":/schema/sqlserver.sql");
+    }
+    return {};
+}
+
+QList<int> range(int from, int to)
+{
+    QList<int> out;
+    for (int i = from; i <= to; ++i)
+        out << i;
+    return out;
+}
+
+// Positions that reads by position or inserts without column list rely on.
+QList<int> bindingPositionsOf(const QString &table, int columnCount)
+{
+    const QString t = table.toLower();
+    if (t == QLatin1String("crm"))
+        return {0, 3, 5};
+    if (t == QLatin1String("ssa"))
+        return range(2, 9);
+    if (t == QLatin1String("bts_fault"))
+        return range(0, 5);
+    if (t == QLatin1String("bts"))
+        return range(0, 14);
+    if (t == QLatin1String("circle") || t == QLatin1String("domain") || t == QLatin1String("engineer")
+        || t == QLatin1String("cdata") || t == QLatin1String("complain"))
+        return range(0, columnCount - 1);
+    return {};
+}
+
+// Columns whose names no statement uses: only their position matters.
+bool isAnonymous(const QString &table, const QString &column)
+{
+    static const QStringList cdata = {QStringLiteral("reg_date"), QStringLiteral("ldap_value"),
+                                      QStringLiteral("ldap_mark"), QStringLiteral("spare20"),
+                                      QStringLiteral("spare21"), QStringLiteral("remarks"),
+                                      QStringLiteral("spare23"), QStringLiteral("spare25"),
+                                      QStringLiteral("phone"), QStringLiteral("activation_date")};
+    const QString t = table.toLower();
+    if (t == QLatin1String("crm"))
+        return column == QLatin1String("USER_NAME");
+    if (t == QLatin1String("engineer"))
+        return column == QLatin1String("AREA");
+    if (t == QLatin1String("cdata"))
+        return cdata.contains(column);
+    return false;
+}
+
+// cdata columns used by name whose position the program does not fix.
+bool isFreelyPlaced(const QString &table, const QString &column)
+{
+    static const QStringList names = {QStringLiteral("indicator"), QStringLiteral("BA"), QStringLiteral("policy"),
+                                      QStringLiteral("CBA"), QStringLiteral("EMAIL"), QStringLiteral("PAID"),
+                                      QStringLiteral("PORT")};
+    return table.compare(QLatin1String("cdata"), Qt::CaseInsensitive) == 0 && names.contains(column);
+}
+
+} // namespace
+
+QStringList statements(Backend backend)
+{
+    static const bool registered = (initSchemaResource(), true);
+    Q_UNUSED(registered);
+    QFile file(resourceFor(backend));
+    if (!file.open(QIODevice::ReadOnly))
+        throw DbError(QStringLiteral("The schema of %1 is missing from the program.").arg(backendName(backend)));
+    const QString text = QString::fromUtf8(file.readAll());
+    QString code;
+    for (const QString &line : text.split(u'\n')) {
+        const qsizetype comment = line.indexOf(QStringLiteral("--"));
+        code += (comment >= 0 ? line.left(comment) : line) + u'\n';
+    }
+    QStringList out;
+    for (const QString &piece : code.split(u';')) {
+        const QString s = piece.trimmed();
+        if (!s.isEmpty())
+            out << s;
+    }
+    return out;
+}
+
+bool isDateTimeColumn(QStringView column)
+{
+    for (const char *name : {"issue date", "close date", "down_time", "up_time"}) {
+        if (column.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool isIntegerColumn(QStringView column)
+{
+    for (const char *name : {"pending", "down time", "fault id", "fault_id"}) {
+        if (column.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+void create(Db &db)
+{
+    for (const QString &statement : statements(db.dialect().backend()))
+        db.exec(statement);
+}
+
+bool exists(Db &db)
+{
+    const QStringList names = db.connection().tables();
+    for (const QString &n : names) {
+        if (n.compare(QLatin1String("crm"), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+const std::vector<Table> &tables()
+{
+    static const std::vector<Table> all = [] {
+        std::vector<Table> out;
+        const QStringList creates = statements(Backend::Sqlite);
+        static const QRegularExpression createTable(QStringLiteral("^CREATE TABLE (\\w+) \\((.*)\\)$"),
+                                                    QRegularExpression::DotMatchesEverythingOption);
+        for (const QString &s : creates) {
+            const auto m = createTable.match(s);
+            if (!m.hasMatch())
+                continue;
+            Table t;
+            t.name = m.captured(1);
+            for (const QString &def : m.captured(2).split(u',')) {
+                QString d = def.trimmed();
+                if (d.startsWith(u'[')) {
+                    t.columns << d.mid(1, d.indexOf(u']') - 1);
+                } else {
+                    t.columns << d.section(u' ', 0, 0);
+                }
+            }
+            t.bindingPositions = bindingPositionsOf(t.name, int(t.columns.size()));
+            out.push_back(t);
+        }
+        return out;
+    }();
+    return all;
+}
+
+QStringList compare(Db &db)
+{
+    QStringList differences;
+    QSqlDatabase &conn = db.connection();
+    const QStringList present = conn.tables();
+    for (const Table &t : tables()) {
+        QString actualName;
+        for (const QString &n : present) {
+            if (n.compare(t.name, Qt::CaseInsensitive) == 0)
+                actualName = n;
+        }
+        if (actualName.isEmpty()) {
+            differences << QStringLiteral("table %1: missing").arg(t.name);
+            continue;
+        }
+        const QSqlRecord rec = conn.record(actualName);
+        for (int pos = 0; pos < t.columns.size(); ++pos) {
+            const QString &column = t.columns.at(pos);
+            const bool binding = t.bindingPositions.contains(pos) && !isFreelyPlaced(t.name, column);
+            if (isAnonymous(t.name, column)) {
+                if (rec.count() <= pos)
+                    differences << QStringLiteral("table %1: no column at position %2").arg(t.name).arg(pos);
+                continue;
+            }
+            int actual = -1;
+            for (int i = 0; i < rec.count(); ++i) {
+                if (rec.fieldName(i).compare(column, Qt::CaseInsensitive) == 0)
+                    actual = i;
+            }
+            if (actual < 0) {
+                if (binding)
+                    differences << QStringLiteral("table %1: column %2 (position %3) missing").arg(t.name, column).arg(pos);
+                else
+                    differences << QStringLiteral("table %1: column %2 missing").arg(t.name, column);
+            } else if (binding && actual != pos) {
+                differences << QStringLiteral("table %1: column %2 is at position %3, the program reads it at %4")
+                                   .arg(t.name, column).arg(actual).arg(pos);
+            }
+        }
+        if (!t.bindingPositions.isEmpty() && t.name.compare(QLatin1String("cdata"), Qt::CaseInsensitive) == 0
+            && rec.count() != t.columns.size()) {
+            differences << QStringLiteral("table cdata: has %1 columns, the customer insert writes %2")
+                               .arg(rec.count()).arg(t.columns.size());
+        }
+    }
+    return differences;
+}
+
+} // namespace qvt::data::schema

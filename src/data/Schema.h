@@ -1,0 +1,45 @@
+#pragma once
+
+#include "data/DatabaseConfig.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace qvt::data {
+
+class Db;
+
+// The seventeen tables of the program, as written in schema/*.sql (the one place where their
+// column order is set down).
+namespace schema {
+
+// The CREATE statements for the backend, in order.
+QStringList statements(Backend backend);
+
+// Creates every table and index. Fails when a table already exists.
+void create(Db &db);
+
+// True when the CRM table exists (the schema has been created).
+bool exists(Db &db);
+
+struct Table {
+    QString name;
+    QStringList columns;            // in table order
+    QList<int> bindingPositions;     // positions that reads or inserts rely on
+};
+
+// The tables as the program needs them.
+const std::vector<Table> &tables();
+
+// True for the date-time columns (by name, any case).
+bool isDateTimeColumn(QStringView column);
+// True for the whole-number columns (by name, any case).
+bool isIntegerColumn(QStringView column);
+
+// One line per difference between the database and what the program needs: missing tables
+// and columns, and columns at another position where the position is binding.
+QStringList compare(Db &db);
+
+} // namespace schema
+} // namespace qvt::data

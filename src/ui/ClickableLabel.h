@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QLabel>
+
+namespace qvt::ui {
+
+// A caption that acts when clicked. It also takes the keyboard focus (Tab) and acts on
+// Space or Enter, so every action of a window can be reached without a mouse.
+class ClickableLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit ClickableLabel(QWidget *parent = nullptr);
+
+signals:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+};
+
+} // namespace qvt::ui

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+#include <initializer_list>
+
+class QComboBox;
+class QWidget;
+
+namespace qvt::ui {
+
+// Enter in these boxes is swallowed and moves the focus on as Tab does.
+void enterMovesFocus(std::initializer_list<QWidget *> widgets);
+
+// Runs fn when the focus leaves the widget for another control of the program (not when the
+// window merely loses activation to a message box or another program).
+void onFocusLost(QWidget *widget, std::function<void()> fn);
+
+// Runs fn on a double-click in the widget.
+void onDoubleClick(QWidget *widget, std::function<void()> fn);
+
+// Drop-down lists behave as the desks know them: the text may be typed, adding entries
+// leaves the text as it is, and emptying the list empties the text too.
+void prepareList(QComboBox *combo, const QString &text = QString());
+void clearList(QComboBox *combo);
+void addEntries(QComboBox *combo, const QStringList &entries);
+void setListText(QComboBox *combo, const QString &text);
+
+} // namespace qvt::ui

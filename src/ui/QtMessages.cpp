@@ -1,0 +1,33 @@
+#include "ui/QtMessages.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace qvt {
+
+namespace {
+QString titleOrApp(const QString &title) { return title.isEmpty() ? kAppTitle : title; }
+}
+
+void QtMessages::show(const QString &title, const QString &text, Icon icon)
+{
+    QMessageBox::Icon boxIcon = QMessageBox::NoIcon;
+    switch (icon) {
+    case Icon::None: boxIcon = QMessageBox::NoIcon; break;
+    case Icon::Information: boxIcon = QMessageBox::Information; break;
+    case Icon::Warning: boxIcon = QMessageBox::Warning; break;
+    case Icon::Critical: boxIcon = QMessageBox::Critical; break;
+    }
+    QMessageBox box(boxIcon, titleOrApp(title), text, QMessageBox::Ok, QApplication::activeWindow());
+    box.exec();
+}
+
+bool QtMessages::askYesNo(const QString &title, const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, titleOrApp(title), text, QMessageBox::Yes | QMessageBox::No,
+                    QApplication::activeWindow());
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+} // namespace qvt

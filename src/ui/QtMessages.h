@@ -1,0 +1,14 @@
+#pragma once
+
+#include "ui/Messages.h"
+
+namespace qvt {
+
+// Message boxes on QMessageBox, over the active window.
+class QtMessages final : public Messages {
+public:
+    void show(const QString &title, const QString &text, Icon icon) override;
+    bool askYesNo(const QString &title, const QString &text) override;
+};
+
+} // namespace qvt

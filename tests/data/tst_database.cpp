@@ -1,0 +1,189 @@
+// The data layer on every backend: bound values, names and comparisons without case,
+// positional columns, date-times, identities, transactions, the failure modes.
+#include "TestContext.h"
+
+#include "data/DateTexts.h"
+#include "data/Db.h"
+#include "data/FailureModes.h"
+#include "data/Schema.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QtTest>
+
+using namespace qvt;
+using namespace qvt::data;
+using qvt::test::TestDatabase;
+
+class TestDatabaseLayer : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase_data() { TestDatabase::addBackendRows(); }
+    void init() { test::failOnUnexpectedWarnings(); }
+
+    void valuesRoundTripUnchanged()
+    {
+        QVT_OPEN_DATABASE(tdb);
+        const QStringList values = {QStringLiteral("O'Brien; DROP TABLE cdata; --"),
+                                    QStringLiteral("quote ' \" backslash \\ percent % underscore _"),
+                                    QStringLiteral("हिन्दी नाम — naïve café"), QStringLiteral(""),
+                                    QStringLiteral("  blanks kept  ")};
+        Db db = tdb->open();
+        for (int i = 0; i < values.size(); ++i)
+            db.exec(QStringLiteral("INSERT INTO engineer(Engineer,Phone) VALUES(?,?)"), {values.at(i), QString::number(i)});
+        for (int i = 0; i < values.size(); ++i) {
+            const auto row = db.lastRow(QStringLiteral("select * from engineer where Engineer=?"), {values.at(i)});
+            QVERIFY2(row, qPrintable(values.at(i)));
+            QCOMPARE(row->text(0), values.at(i));
+            QCOMPARE(row->text(QStringLiteral("PHONE")), QString::number(i));
+        }
+        QCOMPARE(tdb->scalar(QStringLiteral("select count(*) from cdata")), QStringLiteral("0"));
+    }
+
+    void namesAndTextCompareWithoutCase()
+    {
+        QVT_OPEN_DATABASE(tdb);
+        tdb->insert(QStringLiteral("complain"), {{QStringLiteral("user id"), QStringLiteral("Ravi.Sharma@FTTH")},
+                                                  {QStringLiteral("status"), QStringLiteral("NEW")},
+                                                  {QStringLiteral("pending"), 3}});
+        Db db = tdb->open();
+        // The same table and columns in other cases, and the value in another case.
+        auto row = db.lastRow(QStringLiteral("select * from COMPLAIN WHERE [User ID]=? AND STATUS<>'closed'"),
+                              {QStringLiteral("ravi.sharma@ftth")});
+        QVERIFY(row);
+        QCOMPARE(row->text(QStringLiteral("USER ID")), QStringLiteral("Ravi.Sharma@FTTH"));
+        QCOMPARE(row->text(QStringLiteral("Pending")), QStringLiteral("3"));
+        QVERIFY(db.exists(QStringLiteral("select ID,[Issue Date] from complain WHERE [user id]=?"), {QStringLiteral("RAVI.SHARMA@FTTH")}));
+        QVERIFY(!db.exists(QStringLiteral("select * from complain where status='CLOSED'")));
+        QVERIFY_THROWS_EXCEPTION(DbError, row->text(QStringLiteral("no such column")));
+    }
+
+    void selectStarKeepsTheFixedColumnPositions()
+    {
+        QVT_OPEN_DATABASE(tdb);
+        Db db = tdb->open();
+        for (const auto &table : schema::tables()) {
+            if (table.bindingPositions.isEmpty())
+                continue;
+            QSqlQuery q(db.connection());
+            QVERIFY(q.exec(db.dialect().translate(QStringLiteral("select * from ") + table.name)));
+            for (int pos : table.bindingPositions)
+                QVERIFY2(q.record().fieldName(pos).compare(table.columns.at(pos), Qt::CaseInsensitive) == 0,
+                         qPrintable(QStringLiteral("%1 position %2: %3").arg(table.name).arg(pos).arg(q.record().fieldName(pos))));
+            q.finish();
+        }
+        QVERIFY(schema::compare(db).isEmpty());
+    }
+
+    void thirtyValueCustomerInsert()
+    {
+        QVT_OPEN_DATABASE(tdb);
+        QVariantList values;
+        for (int i = 0; i < 30; ++i)
+            values << QStringLiteral("v%1").arg(i);
+        values[9] = QStringLiteral("ims.example/3101");
+        values[10] = QStringLiteral("QVT-ZARU-FTTH-1234/40917253");
+        values[11] = QStringLiteral("+911234/abc");
+        Db db = tdb->open();
+        QCOMPARE(db.exec(QStringLiteral("insert into cdata values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"), values), 1);
+        const Row row = db.requireFirstRow(QStringLiteral("select * from CDATA"));
+        QCOMPARE(row.size(), 30);
+        QCOMPARE(row.text(QStringLiteral("nas_ip")), QStringLiteral("ims.example/3101"));
+        QCOMPARE(row.text(QStringLiteral("cpe type")), QStringLiteral("QVT-ZARU-FTTH-1234/40917253"));
+        QCOMPARE(row.text(QStringLiteral("OTC")), QStringLiteral("+911234/abc"));
+        QCOMPARE(row.text(16), QStringLiteral("v16"));
+        QCOMPARE(row.text(QStringLiteral("indicator")), QStringLiteral("v16"));
+    }
+
+    void dateTimesAndNumbersCompareAsSuch()
+    {
+        QVT_OPEN_DATABASE(tdb);
+        const QDateTime t1(QDate(2022, 3, 5), QTime(15, 7));
+        const QDateTime t2(QDate(2022, 3, 5), QTime(9, 30));
+        const QDateTime t3(QDate(2021, 12, 31), QTime(23, 59, 59));
+        tdb->insertRows(QStringLiteral("complain"), {QStringLiteral("name"), QStringLiteral("issue date"), QStringLiteral("close date"), QStringLiteral("pending")},
+                        {{QStringLiteral("a"), t1, complaintNotClosedDate(), 20}, {QStringLiteral("b"), t2, t1, 100}, {QStringLiteral("c"), t3, t2, 3}});
+        Db db = tdb->open();
+        // Order by a number, not by its text.
+        QCOMPARE(db.column(QStringLiteral("select name from complain order by pending desc")),
+                 QStringList({QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("c")}));
+        // Date-times come back as they went in and compare in time order.
+        const Row a = db.requireFirstRow(QStringLiteral("select * from complain where name='a'"));
+        QCOMPARE(a.dateTime(3), t1);
+        QCOMPARE(a.text(3), QStringLiteral("3/5/2022 3:07:00 PM"));
+        QCOMPARE(a.text(6), QStringLiteral("4/4/1990 12:00:00 AM"));
+        QCOMPARE(db.column(QStringLiteral("select name from complain where [issue date] between ? and ? order by name"),
+                           {QDateTime(QDate(2022, 3, 5), QTime(0, 0, 1)), QDateTime(QDate(2022, 3, 5), QTime(23, 59, 59))}),
+                 QStringList({QStringLiteral("a"), QStringLiteral("b")}));
+        QCOMPARE(db.column(QStringLiteral("select name from complain where [ISSUE DATE] < ?"), {t2}), QStringList{QStringLiteral("c")});
+    }
+
+    void newIdentityComesFromTheInsert()
+    {
+        QVT_OPEN_DATABASE(tdb);
+        Db db = tdb->open();
+        const QString insert = QStringLiteral("insert into complain(name,status) values(?,?)");
+        const qint64 first = db.insertReturningId(insert, {QStringLiteral("x"), QStringLiteral("NEW")}, QStringLiteral("ID"));
+        const qint64 second = db.insertReturningId(insert, {QStringLiteral("y"), QStringLiteral("NEW")}, QStringLiteral("ID"));
+        QCOMPARE(second, first + 1);
+        QCOMPARE(tdb->scalar(QStringLiteral("select name from complain where ID=?"), {second}), QStringLiteral("y"));
+        const qint64 fault = db.insertReturningId(QStringLiteral("INSERT INTO BTS_FAULT(CIRCLE,STATUS) VALUES(?,?)"),
+                                                  {QStringLiteral("DELHI"), QStringLiteral("OPEN")}, QStringLiteral("[FAULT ID]"));
+        QCOMPARE(tdb->scalar(QStringLiteral("select TOP 1 [FAULT ID] from BTS_FAULT")), QString::number(fault));
+    }
+
+    void transactionIsAllOrNothing()
+    {
+        QVT_OPEN_DATABASE(tdb);
+        Db db = tdb->open();
+        QVERIFY_THROWS_EXCEPTION(DbError, db.transaction([&] {
+            db.exec(QStringLiteral("INSERT INTO AP_RFO(RFO) VALUES(?)"), {QStringLiteral("kept?")});
+            db.exec(QStringLiteral("INSERT INTO no_such_table VALUES(1)"));
+        }));
+        QCOMPARE(tdb->scalar(QStringLiteral("select count(*) from AP_RFO")), QStringLiteral("0"));
+        db.transaction([&] { db.exec(QStringLiteral("INSERT INTO AP_RFO(RFO) VALUES(?)"), {QStringLiteral("kept")}); });
+        QCOMPARE(tdb->scalar(QStringLiteral("select count(*) from AP_RFO")), QStringLiteral("1"));
+    }
+
+    void rowReadingHelpers()
+    {
+        QVT_OPEN_DATABASE(tdb);
+        tdb->insertRows(QStringLiteral("ssa"), {QStringLiteral("SSA"), QStringLiteral("circle")},
+                        {{QStringLiteral(" AMRITSAR "), QStringLiteral("PUNJAB")}, {QStringLiteral("LUDHIANA"), QStringLiteral("PUNJAB")}});
+        Db db = tdb->open();
+        const QString sql = QStringLiteral("select SSA from ssa where circle=? order by SSA");
+        QCOMPARE(db.column(sql, {QStringLiteral("punjab")}, 0, true), QStringList({QStringLiteral("AMRITSAR"), QStringLiteral("LUDHIANA")}));
+        QCOMPARE(db.lastRow(sql, {QStringLiteral("PUNJAB")})->text(0), QStringLiteral("LUDHIANA"));
+        QVERIFY(!db.lastRow(sql, {QStringLiteral("DELHI")}));
+        QVERIFY(!db.exists(sql, {QStringLiteral("DELHI")}));
+        QVERIFY_THROWS_EXCEPTION(DbError, db.requireFirstRow(sql, {QStringLiteral("DELHI")}));
+        QCOMPARE(db.requireFirstRow(QStringLiteral("select TOP 1 SSA from ssa order by SSA desc")).text(0), QStringLiteral("LUDHIANA"));
+    }
+
+    void failureModes()
+    {
+        QVT_OPEN_DATABASE(tdb);
+        test::FakeMessages messages;
+        Db db = tdb->open();
+        bool reachedEnd = false;
+        const bool ran = stopOnError(messages, [&] {
+            db.exec(QStringLiteral("INSERT INTO AP_RFO(RFO) VALUES('written before')"));
+            db.exec(QStringLiteral("UPDATE no_such_table SET x=1"));
+            reachedEnd = true;
+        });
+        QVERIFY(!ran);
+        QVERIFY(!reachedEnd);
+        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(messages.errors(), 1);
+        QCOMPARE(tdb->scalar(QStringLiteral("select count(*) from AP_RFO")), QStringLiteral("1"));
+
+        QString kept = QStringLiteral("before");
+        QVERIFY(!skipOnError([&] { kept = db.requireFirstRow(QStringLiteral("select RFO from AP_RFO where RFO='none'")).text(0); }));
+        QCOMPARE(kept, QStringLiteral("before"));
+        QVERIFY(skipOnError([&] { kept = db.requireFirstRow(QStringLiteral("select RFO from AP_RFO")).text(0); }));
+        QCOMPARE(kept, QStringLiteral("written before"));
+    }
+};
+
+QVT_TEST_MAIN(TestDatabaseLayer)
+#include "tst_database.moc"

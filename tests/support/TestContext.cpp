@@ -1,0 +1,28 @@
+#include "TestContext.h"
+
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+namespace qvt::test {
+
+TestContext::TestContext(TestDatabase &db)
+    : ctx{settings, db.factory(), messages, clock, machine, launcher, http, mailer, browsers, spreadsheets, session, screens}
+{
+    screens.setContext(&ctx);
+    registerScreens(screens);
+}
+
+void prepareTestEnvironment()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void failOnUnexpectedWarnings() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
+
+} // namespace qvt::test
