@@ -58,7 +58,8 @@ void InnerVlanWindow::chooseCircle()
     stopOnError(m_ctx.messages, [&] {
         ui::clearList(ui->Combo2);
         data::Db db = m_ctx.database.open();
-        ui::addEntries(ui->Combo2, ssaList(db, ui->Combo1->currentText(), false));
+        // Trimmed as on the registration screen: SSA names stored with blanks must still find their sites.
+        ui::addEntries(ui->Combo2, ssaList(db, ui->Combo1->currentText(), true));
     });
 }
 
