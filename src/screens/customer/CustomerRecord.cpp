@@ -65,6 +65,11 @@ CustomerRecord::CustomerRecord(AppContext &context, QWidget *parent)
     ui::prepareList(ui->Combo5);
     ui::prepareList(ui->Combo7, QStringLiteral("Combo7"));
     ui::enterMovesFocus({ui->Text1, ui->Text2, ui->Text3, ui->Text4, ui->Text5, ui->Combo1});
+    // The panes show white until their first page, so the operator sees where pages appear.
+    for (QWidget *pane : {ui->WebBrowser1, ui->WebBrowser2}) {
+        pane->setAutoFillBackground(true);
+        pane->setBackgroundRole(QPalette::Base);
+    }
     m_pages = m_ctx.browsers.create(ui->WebBrowser1);
     m_macPages = m_ctx.browsers.create(ui->WebBrowser2);
 
