@@ -14,7 +14,6 @@ int main(int argc, char *argv[])
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qvt-crm"));
-    QApplication::setApplicationDisplayName(QStringLiteral("QVT CRM"));
     QApplication::setApplicationVersion(QStringLiteral(QVT_VERSION));
     QApplication::setOrganizationName(QStringLiteral("qvt-crm"));
 
