@@ -1,6 +1,7 @@
 #include "admin/Admin.h"
 
 #include "admin/CsvImport.h"
+#include "admin/Generate.h"
 #include "app/DatabaseSettings.h"
 #include "app/Settings.h"
 #include "data/ActionError.h"
@@ -23,7 +24,8 @@ const char kUsage[] =
     "  demo                          load the demo network into an empty database\n"
     "  import TABLE FILE.csv         import rows (header line names the columns)\n"
     "  user add --id ID --name NAME  add a desk user; the password is read from standard input\n"
-    "  check                         compare the database with what the program needs\n";
+    "  check                         compare the database with what the program needs\n"
+    "  generate --customers N        fill a new database with a large network (benchmarks)\n";
 
 bool hasUsers(data::Db &db) { return db.exists(QStringLiteral("SELECT TOP 1 CRM_ID FROM CRM")); }
 
@@ -41,7 +43,10 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, QTextS
                                             QStringLiteral("url"));
     const QCommandLineOption idOption(QStringLiteral("id"), QStringLiteral("User id (the user's mobile number)."), QStringLiteral("id"));
     const QCommandLineOption nameOption(QStringLiteral("name"), QStringLiteral("User's name."), QStringLiteral("name"));
-    parser.addOptions({configOption, databaseOption, idOption, nameOption});
+    const QCommandLineOption customersOption(QStringLiteral("customers"), QStringLiteral("generate: number of customers."), QStringLiteral("n"), QStringLiteral("10000"));
+    const QCommandLineOption complaintsOption(QStringLiteral("complaints-per-customer"), QStringLiteral("generate: complaints per customer."), QStringLiteral("n"), QStringLiteral("2"));
+    const QCommandLineOption openOption(QStringLiteral("open-share"), QStringLiteral("generate: share of open complaints."), QStringLiteral("x"), QStringLiteral("0.05"));
+    parser.addOptions({configOption, databaseOption, idOption, nameOption, customersOption, complaintsOption, openOption});
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("init, demo, import, user add or check"));
     parser.process(arguments); // --help and --version end the program here
 
@@ -59,7 +64,7 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, QTextS
         err << "qvt-crm-admin: " << error << '\n';
         return 2;
     }
-    const bool creating = command == QLatin1String("init");
+    const bool creating = command == QLatin1String("init") || command == QLatin1String("generate");
     if (creating && config->backend == data::Backend::Sqlite)
         QDir().mkpath(QFileInfo(config->path).absolutePath());
     data::ConnectionFactory factory(*config, creating);
@@ -114,6 +119,26 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, QTextS
             db.exec(QStringLiteral("INSERT INTO CRM(USER_NAME,CRM_ID,STATUS,PASSWORD,crm_ip,MAC) VALUES(?,?,'INACTIVE',?,'','NA')"),
                     {name, id, hashPassword(password)});
             out << "Added the user " << id << " (" << name << ").\n";
+            return 0;
+        }
+        if (command == QLatin1String("generate") && words.size() == 1) {
+            GenerateOptions options;
+            bool ok1 = false, ok2 = false, ok3 = false;
+            options.customers = parser.value(customersOption).toInt(&ok1);
+            options.complaintsPerCustomer = parser.value(complaintsOption).toInt(&ok2);
+            options.openShare = parser.value(openOption).toDouble(&ok3);
+            if (!ok1 || !ok2 || !ok3 || options.customers < 1 || options.complaintsPerCustomer < 0 || options.openShare < 0 || options.openShare > 1) {
+                err << "qvt-crm-admin: generate needs --customers N (N >= 1), --complaints-per-customer N and --open-share 0..1.\n";
+                return 2;
+            }
+            if (!data::schema::exists(db))
+                data::schema::create(db);
+            else if (hasUsers(db) || db.exists(QStringLiteral("SELECT TOP 1 id FROM cdata"))) {
+                err << "qvt-crm-admin: " << config->describe() << " already holds data; generate fills an empty database only.\n";
+                return 1;
+            }
+            generateNetwork(db, options, QDateTime::currentDateTime(), [&](const QString &line) { out << line << '\n'; out.flush(); });
+            out << "Generated " << options.customers << " customers in " << config->describe() << ".\n";
             return 0;
         }
         if (command == QLatin1String("check") && words.size() == 1) {

@@ -36,29 +36,38 @@ const MenuEntry kMenu[] = {
     {"C5", "VOICE IP", "Form18"},
 };
 
-QPixmap backgroundPicture()
-{
-    QPixmap pix(1600, 1000);
-    QPainter p(&pix);
-    QLinearGradient g(0, 0, 0, pix.height());
-    g.setColorAt(0, QColor(18, 52, 86));
-    g.setColorAt(1, QColor(6, 22, 40));
-    p.fillRect(pix.rect(), g);
-    QFont f(QStringLiteral("Sans Serif"), 48, QFont::Bold);
-    p.setFont(f);
-    p.setPen(QColor(255, 255, 255, 28));
-    p.drawText(pix.rect(), Qt::AlignCenter, QStringLiteral("QVT SOLUTIONS\nZARU BROADBAND SERVICE"));
-    return pix;
-}
+// The frame's fixed background picture, drawn to the size of the frame.
+class BackgroundArea final : public QMdiArea {
+public:
+    using QMdiArea::QMdiArea;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter p(viewport());
+        const QRect r = viewport()->rect();
+        QLinearGradient g(0, 0, 0, r.height());
+        g.setColorAt(0, QColor(18, 52, 86));
+        g.setColorAt(1, QColor(6, 22, 40));
+        p.fillRect(r, g);
+        QFont f = font();
+        f.setBold(true);
+        f.setPixelSize(qMax(14, r.width() / 22));
+        p.setFont(f);
+        p.setPen(QColor(255, 255, 255, 40));
+        p.drawText(r, Qt::AlignCenter, QStringLiteral("QVT SOLUTIONS\nZARU BROADBAND SERVICE"));
+        QMdiArea::paintEvent(event);
+    }
+};
 
 } // namespace
 
 MainWindow::MainWindow(AppContext &context, QWidget *parent)
-    : QMainWindow(parent), m_ctx(context), m_mdi(new QMdiArea(this))
+    : QMainWindow(parent), m_ctx(context), m_mdi(new BackgroundArea(this))
 {
     setObjectName(QStringLiteral("MDIForm1"));
     setWindowTitle(QStringLiteral("ZARU BROADBAND SERVICE"));
-    m_mdi->setBackground(QBrush(backgroundPicture()));
+    m_mdi->setBackground(Qt::NoBrush);
     setCentralWidget(m_mdi);
     m_ctx.screens.setMdiArea(m_mdi);
 

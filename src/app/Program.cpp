@@ -50,6 +50,9 @@ void Program::openMainWindow()
 {
     m_main = new MainWindow(m_ctx);
     m_main->setAttribute(Qt::WA_DeleteOnClose);
+    // The whole screen also where no window manager maximises it.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        m_main->setGeometry(screen->availableGeometry());
     m_main->showMaximized();
     if (m_login)
         m_login->close();

@@ -8,20 +8,39 @@
 #include <QMessageBox>
 #include <QTextStream>
 
-int main(int argc, char *argv[])
-{
-    // The web panes need shared OpenGL contexts, set before the application starts.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("qvt-crm"));
-    QApplication::setApplicationDisplayName(QStringLiteral("QVT CRM"));
-    QApplication::setApplicationVersion(QStringLiteral(QVT_VERSION));
-    QApplication::setOrganizationName(QStringLiteral("qvt-crm"));
+namespace {
 
-    QCommandLineParser parser;
+void describeProgram(QCommandLineParser &parser, const QCommandLineOption &config, const QCommandLineOption &database)
+{
     parser.setApplicationDescription(QStringLiteral("QVT CRM: customer desk and NOC program."));
     parser.addHelpOption();
     parser.addVersionOption();
+    parser.addOption(config);
+    parser.addOption(database);
+}
+
+void nameProgram()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("qvt-crm"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QVT_VERSION));
+    QCoreApplication::setOrganizationName(QStringLiteral("qvt-crm"));
+}
+
+// --help and --version answer on the terminal without opening a window (or needing a display).
+bool asksForHelpOrVersion(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "--help" || a == "-h" || a == "-?" || a == "--help-all" || a == "--version" || a == "-v")
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
     const QCommandLineOption configOption(QStringList{QStringLiteral("config")},
                                           QStringLiteral("Read the settings from <file>."), QStringLiteral("file"));
     const QCommandLineOption databaseOption(
@@ -29,8 +48,22 @@ int main(int argc, char *argv[])
         QStringLiteral("Use the database <url>: sqlite:///path, postgresql://user@host:port/db or "
                        "mssql://user@host:port/db."),
         QStringLiteral("url"));
-    parser.addOption(configOption);
-    parser.addOption(databaseOption);
+    if (asksForHelpOrVersion(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        nameProgram();
+        QCommandLineParser parser;
+        describeProgram(parser, configOption, databaseOption);
+        parser.process(app); // prints and exits
+        return 0;
+    }
+
+    // The web panes need shared OpenGL contexts, set before the application starts.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    nameProgram();
+
+    QCommandLineParser parser;
+    describeProgram(parser, configOption, databaseOption);
     parser.process(app);
 
     qvt::Settings settings = qvt::Settings::load(parser.value(configOption));

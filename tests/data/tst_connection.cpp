@@ -50,6 +50,8 @@ private slots:
         // Nothing listens on the port (refused at once); an address that never answers.
         QTest::newRow("refused") << QStringLiteral("postgresql://sa@127.0.0.1:FREE/test");
         QTest::newRow("silent") << QStringLiteral("postgresql://sa@127.0.0.1:SILENT/test");
+        QTest::newRow("sql server refused") << QStringLiteral("mssql://sa@127.0.0.1:FREE/test");
+        QTest::newRow("sql server silent") << QStringLiteral("mssql://sa@127.0.0.1:SILENT/test");
     }
     void unreachableServerFailsQuicklyWithoutSecrets()
     {

@@ -23,6 +23,10 @@ void prepareTestEnvironment()
     QStandardPaths::setTestModeEnabled(true);
 }
 
-void failOnUnexpectedWarnings() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
+void failOnUnexpectedWarnings()
+{
+    // The offscreen platform says which window calls it cannot honour; those are not faults.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("^(?!This plugin does not support).*")));
+}
 
 } // namespace qvt::test

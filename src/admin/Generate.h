@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDateTime>
+#include <functional>
+
+namespace qvt::data {
+class Db;
+}
+
+namespace qvt::admin {
+
+// A large, realistic network for benchmarks: 20 circles of 15 SSAs each, one access site
+// per 200 customers, the sites' inner-VLAN pools (one row per customer plus 10% free), a
+// VoIP address pool, engineers, offices, NGN settings and AP outage reasons; customers with
+// two complaints each by default, a share of them open.
+struct GenerateOptions {
+    int customers = 10000;
+    int complaintsPerCustomer = 2;
+    double openShare = 0.05;      // share of complaints still open
+    quint32 seed = 20221213;      // same seed, same network
+};
+
+// Fills an empty database (the tables must exist). progress gets a line now and then.
+void generateNetwork(data::Db &db, const GenerateOptions &options, const QDateTime &now,
+                     const std::function<void(const QString &)> &progress = {});
+
+// The customer id, telephone number (indicator) and BA of customer number i (0-based), so
+// that benchmarks can pick existing customers.
+QString generatedCustomerId(int i);
+QString generatedIndicator(int i);
+QString generatedBa(int i);
+// The site of customer number i and the number of sites.
+QString generatedSiteName(int siteIndex);
+int generatedSiteCount(int customers);
+
+} // namespace qvt::admin

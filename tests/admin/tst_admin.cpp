@@ -1,0 +1,194 @@
+// qvt-crm-admin: creating, filling, importing into and checking a database.
+#include "TestContext.h"
+
+#include "admin/Admin.h"
+#include "admin/CsvImport.h"
+#include "data/Passwords.h"
+#include "data/Schema.h"
+
+#include <QtTest>
+
+using namespace qvt;
+using qvt::test::TestDatabase;
+
+namespace {
+
+struct Result {
+    int status;
+    QString out;
+    QString err;
+};
+
+Result runAdmin(const QString &url, const QStringList &args, const QString &input = {})
+{
+    QString out, err, in = input;
+    QTextStream o(&out), e(&err), i(&in);
+    const int status = admin::run(QStringList{"qvt-crm-admin", "--database", url} + args, o, e, i);
+    o.flush();
+    e.flush();
+    return {status, out, err};
+}
+
+QString writeFile(QTemporaryDir &dir, const QString &name, const QByteArray &content)
+{
+    QFile f(dir.filePath(name));
+    if (!f.open(QIODevice::WriteOnly))
+        return {};
+    f.write(content);
+    return f.fileName();
+}
+
+} // namespace
+
+class TestAdmin : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase_data() { TestDatabase::addBackendRows(); }
+    void init() { test::failOnUnexpectedWarnings(); }
+
+    void initCreatesANewSqliteFileOnly()
+    {
+        QFETCH_GLOBAL(QString, backend);
+        if (backend != "sqlite")
+            QSKIP("creating a database file is SQLite's own");
+        QTemporaryDir dir;
+        const QString url = "sqlite://" + dir.filePath("sub/new.db");
+        QCOMPARE(runAdmin(url, {"demo"}).status, 1); // demo creates no file
+        QVERIFY(!QFile::exists(dir.filePath("sub/new.db")));
+        QCOMPARE(runAdmin(url, {"init"}).status, 0);
+        QVERIFY(QFile::exists(dir.filePath("sub/new.db")));
+        QCOMPARE(runAdmin(url, {"demo"}).status, 0);
+    }
+
+    void demoFillsAnEmptyDatabaseOnce()
+    {
+        QVT_OPEN_DATABASE(tdb);
+        const Result again = runAdmin(tdb->url(), {"init"});
+        QCOMPARE(again.status, 1);
+        QVERIFY(again.err.contains("already has the tables"));
+        QCOMPARE(runAdmin(tdb->url(), {"demo"}).status, 0);
+        QCOMPARE(runAdmin(tdb->url(), {"demo"}).status, 1); // never over data already there
+        QCOMPARE(runAdmin(tdb->url(), {"check"}).status, 0);
+
+        data::Db db = tdb->open();
+        QStringList tables;
+        for (const QString &t : db.connection().tables())
+            if (!t.startsWith("sqlite_"))
+                tables << t.toLower();
+        QCOMPARE(tables.size(), 17);
+        QCOMPARE(db.requireFirstRow("select count(*) from CRM").text(0), QStringLiteral("2"));
+        QVERIFY(db.exists("select * from OLT where ID='NA'"));
+        QVERIFY(db.exists("select * from complain where status<>'CLOSED'"));
+        for (const data::Row &r : db.rows("select PASSWORD, MAC, STATUS from CRM")) {
+            QVERIFY(isPasswordHash(r.text(0)));
+            QCOMPARE(r.text(1), QStringLiteral("NA"));
+        }
+    }
+
+    void userAddStoresOnlyAHash()
+    {
+        QVT_OPEN_DATABASE(tdb);
+        const Result added = runAdmin(tdb->url(), {"user", "add", "--id", "9800000001", "--name", "NEW DESK"}, "s3cret-pw\n");
+        QCOMPARE(added.status, 0);
+        QVERIFY(!added.out.contains("s3cret-pw"));
+        const auto row = tdb->select("select USER_NAME, PASSWORD, MAC, STATUS from CRM where CRM_ID='9800000001'");
+        QCOMPARE(row.size(), 1);
+        QCOMPARE(row.first().at(0), QStringLiteral("NEW DESK"));
+        QVERIFY(isPasswordHash(row.first().at(1)));
+        QCOMPARE(checkPassword("s3cret-pw", row.first().at(1)), PasswordMatch::Yes);
+        QCOMPARE(row.first().at(2), QStringLiteral("NA"));
+        QCOMPARE(row.first().at(3), QStringLiteral("INACTIVE"));
+        QCOMPARE(runAdmin(tdb->url(), {"user", "add", "--id", "9800000001", "--name", "TWICE"}, "x\n").status, 1);
+        QCOMPARE(runAdmin(tdb->url(), {"user", "add", "--id", "9800000002", "--name", "NO PASSWORD"}, "").status, 2);
+        QCOMPARE(tdb->scalar("select count(*) from CRM"), QStringLiteral("1"));
+    }
+
+    void importStoresAllOrNothing_data()
+    {
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("rows");       // rows stored; -1: refused
+        QTest::addColumn<QString>("error");  // part of the message
+        QTest::newRow("pool") << QByteArray("circle,SSA,SERVICE,SN,SITE,OUT_VLAN,IN_VLAN,ID,MAC\r\n"
+                                            "DELHI,NORTH DELHI,FTTH,S1,ND-1,1001,101,NA,NA\r\n"
+                                            "\"DELHI\",\"NORTH, DELHI\",FTTH,S2,ND-1,1001,102,NA,NA\r\n")
+                              << "OLT" << 2 << "";
+        QTest::newRow("header in any case and order") << QByteArray("ip,Circle,bng,service,id\n100.64.1.1,DELHI,BNG-1,FTTH,NA\n")
+                                                      << "voip" << 1 << "";
+        QTest::newRow("short line") << QByteArray("circle,SSA,SITE\nDELHI,ND,S1\nDELHI,ND\nDELHI,ND,S3\n") << "OLT" << -1
+                                    << "pool.csv:3: expected 3 values, found 2";
+        QTest::newRow("bad date") << QByteArray("Status,down_time\nOPEN,5-Mar-22 3:7 PM\nOPEN,yesterday\n") << "olt_status" << -1
+                                  << "pool.csv:3: column down_time: \"yesterday\" is not a date and time";
+        QTest::newRow("unknown column") << QByteArray("circle,colour\nDELHI,red\n") << "OLT" << -1 << "pool.csv:1: OLT has no column \"colour\"";
+        QTest::newRow("table the program writes") << QByteArray("id,name\nx,y\n") << "cdata" << -1 << "cannot be imported";
+        QTest::newRow("open quote") << QByteArray("RFO\n\"POWER\n") << "AP_RFO" << -1 << "line 2: a quoted value is not closed";
+    }
+    void importStoresAllOrNothing()
+    {
+        QFETCH(QByteArray, csv);
+        QFETCH(QString, table);
+        QFETCH(int, rows);
+        QFETCH(QString, error);
+        QVT_OPEN_DATABASE(tdb);
+        QTemporaryDir dir;
+        const QString file = writeFile(dir, "pool.csv", csv);
+        const Result r = runAdmin(tdb->url(), {"import", table, file});
+        if (rows < 0) {
+            QVERIFY2(r.status != 0, qPrintable(r.out));
+            QVERIFY2(r.err.contains(error), qPrintable(r.err));
+            QVERIFY2(r.err.contains("nothing was imported") || r.err.contains("cannot be imported"), qPrintable(r.err));
+            if (table != "cdata")
+                QCOMPARE(tdb->scalar("select count(*) from " + table), QStringLiteral("0"));
+        } else {
+            QCOMPARE(r.status, 0);
+            QCOMPARE(tdb->scalar("select count(*) from " + table), QString::number(rows));
+        }
+        if (QTest::currentDataTag() == QByteArray("pool"))
+            QCOMPARE(tdb->scalar("select SSA from OLT where IN_VLAN='102'"), QStringLiteral("NORTH, DELHI"));
+    }
+
+    void checkListsEveryDifference()
+    {
+        QFETCH_GLOBAL(QString, backend);
+        if (backend != "sqlite")
+            QSKIP("a reshaped table is built on SQLite only");
+        QTemporaryDir dir;
+        data::DatabaseConfig config;
+        config.path = dir.filePath("old.db");
+        data::ConnectionFactory factory(config, true);
+        {
+            data::Db db = factory.open();
+            // An older database: no AP_RFO, CRM with MAC before PASSWORD, cdata one column short.
+            for (const QString &s : data::schema::statements(data::Backend::Sqlite)) {
+                if (s.contains("CREATE TABLE AP_RFO") || s.contains("CREATE TABLE CRM") || s.contains("CREATE TABLE cdata")
+                    || s.contains(" ON CRM(") || s.contains(" ON cdata(") || s.contains(" ON AP_RFO("))
+                    continue;
+                db.exec(s);
+            }
+            db.exec("CREATE TABLE CRM (USER_NAME TEXT, CRM_ID TEXT, STATUS TEXT, MAC TEXT, crm_ip TEXT, PASSWORD TEXT)");
+            QStringList cols;
+            for (int i = 0; i < 29; ++i)
+                cols << (i == 0 ? QStringLiteral("id") : QStringLiteral("c%1").arg(i));
+            db.exec("CREATE TABLE cdata (" + cols.join(" TEXT, ") + " TEXT)");
+        }
+        const Result r = runAdmin("sqlite://" + config.path, {"check"});
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.out.contains("table AP_RFO: missing"), qPrintable(r.out));
+        QVERIFY2(r.out.contains("table CRM: column PASSWORD is at position 5, the program reads it at 3"), qPrintable(r.out));
+        QVERIFY2(r.out.contains("table CRM: column MAC is at position 3, the program reads it at 5"), qPrintable(r.out));
+        QVERIFY2(r.out.contains("table cdata: column nas_ip (position 9) missing"), qPrintable(r.out));
+        QVERIFY2(r.out.contains("table cdata: column indicator missing"), qPrintable(r.out));
+        QVERIFY2(r.out.contains("table cdata: has 29 columns, the customer insert writes 30"), qPrintable(r.out));
+        QVERIFY2(!r.out.contains("reg_date"), qPrintable(r.out)); // a column no statement names
+    }
+
+    void wrongUseIsExplained()
+    {
+        QCOMPARE(runAdmin("sqlite:///tmp/x.db", {"frobnicate"}).status, 2);
+        QCOMPARE(runAdmin("nosuch://x", {"init"}).status, 2);
+        QCOMPARE(runAdmin("sqlite:///nonexistent/x.db", {"user", "add", "--id", "1", "--name", "X"}, "pw\n").status, 1); // no such file
+    }
+};
+
+QVT_TEST_MAIN(TestAdmin)
+#include "tst_admin.moc"
