@@ -464,7 +464,6 @@ private slots:
         Desk d(*db);
         QVERIFY(d.chooseSiteAndEngineer());
         d.macPages().bodies = {QStringLiteral("ONU MAC : CC:2D:E0:0C:8A:5A") + QString(84 - 27, u' ')};
-        QTest::ignoreMessage(QtWarningMsg, "This plugin does not support propagateSizeHints()");
         d.w.show();
         QVERIFY(QTest::qWaitForWindowActive(&d.w));
         d.text("Text5")->setText(QStringLiteral("8A5A"));

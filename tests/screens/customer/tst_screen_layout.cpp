@@ -47,7 +47,6 @@ private slots:
             w = std::make_unique<customer::VoipIpWindow>(t.ctx);
         QCOMPARE(w->objectName(), form);
         w->resize(size.isValid() ? size : w->sizeHint());
-        QTest::ignoreMessage(QtWarningMsg, "This plugin does not support propagateSizeHints()");
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
 
