@@ -307,43 +307,49 @@ void CustomerRecord::explainUnboundVlan(const NewCustomer &customer, const QStri
 
 // ------------------------------------------------------------------------- network tools
 
+std::optional<QString> CustomerRecord::submitLookup(const QString &address, const SettingKey &hostSetting,
+                                                    const QString &field, int formLength, const QString &service)
+{
+    if (address.isEmpty()) {
+        m_ctx.messages.show(kCrmTitle,
+                            QStringLiteral("%1 ADDRESS IS NOT SET (SETTING %2).").arg(service, QString::fromLatin1(hostSetting.key)),
+                            Messages::Icon::Warning);
+        return std::nullopt;
+    }
+    PageWait wait(*this);
+    try {
+        m_pages->loadAndWait(net::encodedUrl(address));
+        m_pages->submitForm({{field, ui->Text1->text()}});
+    } catch (const NetError &e) {
+        m_ctx.messages.show(kCrmTitle, QStringLiteral("%1 PAGE COULD NOT BE OPENED: %2").arg(service, e.message()),
+                            Messages::Icon::Warning);
+        return std::nullopt;
+    }
+    try {
+        // The lookup form itself has formLength characters; the answer replaces it.
+        m_pages->waitWhile([formLength](const QString &text) { return text.size() == formLength; });
+    } catch (const NetError &) {
+        m_ctx.messages.show(kCrmTitle,
+                            QStringLiteral("%1 DID NOT ANSWER WITHIN %2 SECONDS.")
+                                .arg(service)
+                                .arg(m_ctx.settings.number(keys::PageWaitSeconds)),
+                            Messages::Icon::Warning);
+        return std::nullopt;
+    }
+    return m_pages->bodyText();
+}
+
 void CustomerRecord::checkLdap()
 {
     ui::clearList(ui->Combo4);
     ui->Text4->setText(QStringLiteral("NA"));
     m_lookup.strLdapMark = QStringLiteral("0");
 
-    const QString address = directoryPageAddress(m_ctx.settings.text(keys::LdapLookupHost));
-    if (address.isEmpty()) {
-        m_ctx.messages.show(kCrmTitle, QStringLiteral("THE DIRECTORY ADDRESS IS NOT SET (SETTING Customer/LdapLookupHost)."),
-                            Messages::Icon::Warning);
+    const auto body = submitLookup(directoryPageAddress(m_ctx.settings.text(keys::LdapLookupHost)), keys::LdapLookupHost,
+                                   QStringLiteral("UserName"), 227, QStringLiteral("THE DIRECTORY"));
+    if (!body)
         return;
-    }
-    QString body;
-    {
-        PageWait wait(*this);
-        try {
-            m_pages->loadAndWait(net::encodedUrl(address));
-            m_pages->submitForm({{QStringLiteral("UserName"), ui->Text1->text()}});
-        } catch (const NetError &e) {
-            m_ctx.messages.show(kCrmTitle, QStringLiteral("THE DIRECTORY PAGE COULD NOT BE OPENED: ") + e.message(),
-                                Messages::Icon::Warning);
-            return;
-        }
-        try {
-            // The lookup form itself is 227 characters long; the answer replaces it.
-            m_pages->waitWhile([](const QString &text) { return text.size() == 227; });
-        } catch (const NetError &) {
-            m_ctx.messages.show(kCrmTitle,
-                                QStringLiteral("THE DIRECTORY DID NOT ANSWER WITHIN %1 SECONDS. NOTHING WAS CHANGED.")
-                                    .arg(m_ctx.settings.number(keys::PageWaitSeconds)),
-                                Messages::Icon::Warning);
-            return;
-        }
-        body = m_pages->bodyText();
-    }
-
-    const DirectoryAnswer answer = readDirectoryAnswer(body);
+    const DirectoryAnswer answer = readDirectoryAnswer(*body);
     if (answer.userNotFound) {
         m_ctx.messages.info(kCrmTitle, QStringLiteral("USER NOT FOUND"));
         return;
@@ -378,30 +384,10 @@ void CustomerRecord::checkLdap()
 
 void CustomerRecord::checkMtnl()
 {
-    const QString address = portalPageAddress(m_ctx.settings.text(keys::RegistrationPortalHost));
-    if (address.isEmpty()) {
-        m_ctx.messages.show(kCrmTitle,
-                            QStringLiteral("THE REGISTRATION PORTAL ADDRESS IS NOT SET (SETTING Customer/RegistrationPortalHost)."),
-                            Messages::Icon::Warning);
-    } else {
-        PageWait wait(*this);
-        try {
-            m_pages->loadAndWait(net::encodedUrl(address));
-            m_pages->submitForm({{QStringLiteral("telno"), ui->Text1->text()}});
-            try {
-                // The portal's form is 82 characters long; its answer stays in the view for the operator.
-                m_pages->waitWhile([](const QString &text) { return text.size() == 82; });
-            } catch (const NetError &) {
-                m_ctx.messages.show(kCrmTitle,
-                                    QStringLiteral("THE REGISTRATION PORTAL DID NOT ANSWER WITHIN %1 SECONDS.")
-                                        .arg(m_ctx.settings.number(keys::PageWaitSeconds)),
-                                    Messages::Icon::Warning);
-            }
-        } catch (const NetError &e) {
-            m_ctx.messages.show(kCrmTitle, QStringLiteral("THE REGISTRATION PORTAL COULD NOT BE OPENED: ") + e.message(),
-                                Messages::Icon::Warning);
-        }
-    }
+    // The portal's answer stays in the view for the operator; the screen takes nothing from it
+    // and goes on whether or not it came.
+    submitLookup(portalPageAddress(m_ctx.settings.text(keys::RegistrationPortalHost)), keys::RegistrationPortalHost,
+                 QStringLiteral("telno"), 82, QStringLiteral("THE REGISTRATION PORTAL"));
 
     ui::setListText(ui->Combo2, QStringLiteral("DELHI"));
     ui::clearList(ui->Combo1);

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class CustomerRecord;
@@ -11,6 +12,7 @@ class CustomerRecord;
 
 namespace qvt {
 struct AppContext;
+struct SettingKey;
 namespace net {
 class BrowserView;
 }
@@ -56,6 +58,11 @@ private:
     void callCustomer();
     void openAccessPoint();
 
+    // Loads a lookup page into WebBrowser1, fills its form's field with the user id box and
+    // waits while the page is still the form (formLength characters). The answer's text, or
+    // none after telling the operator what went wrong (service names the other end).
+    std::optional<QString> submitLookup(const QString &address, const SettingKey &hostSetting, const QString &field,
+                                        int formLength, const QString &service);
     NewCustomer formContents() const;
     // Proposes a free inner VLAN of the chosen site; false when the site has none.
     bool proposeFreeVlan(CustomerStore &store);

@@ -319,8 +319,17 @@ private slots:
         seedNetwork(*db);
         Desk d(*db);
         d.pages().bodies = {kLookupForm, kLookupForm, kDirectoryAnswer};
+        // While the page is awaited the window stays open and the tools of its pane are off.
+        bool closedDuringWait = false;
+        bool toolsOnDuringWait = false;
+        d.pages().onWait = [&] {
+            closedDuringWait = closedDuringWait || d.w.close();
+            toolsOnDuringWait = toolsOnDuringWait || d.button("Command2")->isEnabled() || d.button("Command5")->isEnabled();
+        };
         d.text("Text1")->setText(QStringLiteral("abc"));
         d.button("Command5")->click();
+        QVERIFY(!closedDuringWait);
+        QVERIFY(!toolsOnDuringWait);
 
         QCOMPARE(d.pages().loaded, QList<QUrl>{QUrl(QStringLiteral("http://ldap.zaru.example:8080/easyldapbeta"))});
         QCOMPARE(d.pages().submitted.size(), 1);
@@ -358,24 +367,31 @@ private slots:
 
     void checkLdapRefusals_data()
     {
+        QTest::addColumn<QString>("host");
         QTest::addColumn<QStringList>("bodies");
         QTest::addColumn<bool>("failLoads");
         QTest::addColumn<QString>("message");
-        QTest::newRow("user not found") << QStringList{kLookupForm, QString(61, u'h') + QStringLiteral("\r\n")} << false
-                                        << "USER NOT FOUND";
-        QTest::newRow("directory never answers") << QStringList{kLookupForm} << false
-                                                 << "THE DIRECTORY DID NOT ANSWER WITHIN 30 SECONDS. NOTHING WAS CHANGED.";
-        QTest::newRow("directory unreachable") << QStringList{} << true
+        const QString host = QStringLiteral("ldap.zaru.example");
+        QTest::newRow("user not found") << host << QStringList{kLookupForm, QString(61, u'h') + QStringLiteral("\r\n")}
+                                        << false << "USER NOT FOUND";
+        QTest::newRow("directory never answers") << host << QStringList{kLookupForm} << false
+                                                 << "THE DIRECTORY DID NOT ANSWER WITHIN 30 SECONDS.";
+        QTest::newRow("directory unreachable") << host << QStringList{} << true
                                                << "THE DIRECTORY PAGE COULD NOT BE OPENED: The page did not load in time.";
+        QTest::newRow("directory not configured")
+            << "" << QStringList{kDirectoryAnswer} << false
+            << "THE DIRECTORY ADDRESS IS NOT SET (SETTING Customer/LdapLookupHost).";
     }
     void checkLdapRefusals()
     {
+        QFETCH(QString, host);
         QFETCH(QStringList, bodies);
         QFETCH(bool, failLoads);
         QFETCH(QString, message);
         auto db = TestDatabase::sqlite();
         seedNetwork(*db);
         Desk d(*db);
+        d.t.settings.set(keys::LdapLookupHost, host);
         QVERIFY(d.chooseSiteAndEngineer());
         d.pages().bodies.assign(bodies.begin(), bodies.end());
         d.pages().failLoads = failLoads;
@@ -395,18 +411,27 @@ private slots:
     void mtnlLookup_data()
     {
         QTest::addColumn<QString>("telephone");
+        QTest::addColumn<QStringList>("bodies");
+        QTest::addColumn<QStringList>("messages");
         QTest::addColumn<QString>("account");
-        QTest::newRow("number") << "26851234" << "911126851234/7316";
-        QTest::newRow("empty box") << "" << "9111/7316";
+        const QStringList answered{QString(82, u'p'), QStringLiteral("portal answer")};
+        QTest::newRow("number") << "26851234" << answered << QStringList{} << "911126851234/7316";
+        QTest::newRow("empty box") << "" << answered << QStringList{} << "9111/7316";
+        // The screen takes nothing from the answer, so it goes on without one, saying so.
+        QTest::newRow("portal never answers") << "26851234" << QStringList{QString(82, u'p')}
+                                              << QStringList{"THE REGISTRATION PORTAL DID NOT ANSWER WITHIN 30 SECONDS."}
+                                              << "911126851234/7316";
     }
     void mtnlLookup()
     {
         QFETCH(QString, telephone);
+        QFETCH(QStringList, bodies);
+        QFETCH(QStringList, messages);
         QFETCH(QString, account);
         auto db = TestDatabase::sqlite();
         seedNetwork(*db);
         Desk d(*db);
-        d.pages().bodies = {QString(82, u'p'), QStringLiteral("portal answer")};
+        d.pages().bodies.assign(bodies.begin(), bodies.end());
         d.text("Text1")->setText(telephone);
         d.button("Command7")->click();
         QCOMPARE(d.pages().loaded, QList<QUrl>{QUrl(QStringLiteral("http://portal.zaru.example/elite/"))});
@@ -414,7 +439,8 @@ private slots:
         QCOMPARE(d.list("Combo2")->currentText(), QStringLiteral("DELHI"));
         QCOMPARE(d.list("Combo1")->count(), 1);
         QCOMPARE(d.list("Combo1")->itemText(0), QStringLiteral("NORTH DELHI"));
-        QVERIFY(d.t.messages.shown().isEmpty());
+        QCOMPARE(d.t.messages.texts(), messages);
+        QVERIFY(d.button("Command7")->isEnabled());
         // strLdapPhone is "11" + the number: the NGN rule shows it.
         d.list("Combo7")->addItem(QStringLiteral("NEW"));
         QVERIFY(choose(d.list("Combo7"), QStringLiteral("NEW")));
