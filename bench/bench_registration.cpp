@@ -142,13 +142,11 @@ void BM_SiteChoiceStatements(benchmark::State &state)
         chooseRandomSite(store, admin::generatedSiteCount(customers), random, state);
 }
 
-// The whole SUBMIT of a new customer: checks, binding of the proposed VLAN and the customer
-// row in one transaction. Between iterations (untimed) the customer is removed again, so the
-// network keeps its size.
-void BM_Submit(benchmark::State &state)
+// Registers one new customer per iteration with the site's proposed VLAN and times the whole
+// SUBMIT (checks, binding and the customer row in one transaction). Between iterations
+// (untimed) the customer is removed again, so the network keeps its size.
+void submitRepeatedly(benchmark::State &state, const data::ConnectionFactory &factory, int customers)
 {
-    const int customers = int(state.range(0));
-    const auto &factory = network(customers);
     const int sites = admin::generatedSiteCount(customers);
     QRandomGenerator random(11);
     static int counter = 0;
@@ -182,40 +180,106 @@ void BM_Submit(benchmark::State &state)
     }
 }
 
-// Eight desks, each on its own connection in its own thread, register customers at the same
-// few sites of a PostgreSQL network until their free inner VLANs are gone. Reports allocations
-// per second and checks that no VLAN went to two customers.
-void BM_EightDesksPostgres(benchmark::State &state)
+// SUBMIT on the SQLite networks.
+void BM_Submit(benchmark::State &state)
 {
-    const QString url = qEnvironmentVariable("QVT_TEST_POSTGRES_URL");
-    if (url.isEmpty()) {
-        state.SkipWithError("QVT_TEST_POSTGRES_URL is not set (bench/run_registration.sh starts a server)");
-        for (auto _ : state) {
-        }
-        return;
-    }
     const int customers = int(state.range(0));
-    constexpr int kDesks = 8;
-    constexpr int kSites = 40; // 40 sites x 20 free rows: 800 allocations shared by the desks
-    QString error;
-    auto config = data::DatabaseConfig::fromUrl(url, &error);
-    const QString name = QStringLiteral("qvt_bench_registration_%1").arg(customers);
+    submitRepeatedly(state, network(customers), customers);
+}
+
+// A PostgreSQL network, generated once per run in a new database on the server of
+// QVT_TEST_POSTGRES_URL and dropped again at the end of the run.
+class PostgresNetwork {
+public:
+    static PostgresNetwork *get(int customers)
     {
-        data::ConnectionFactory admin(*config);
-        data::Db db = admin.open();
-        db.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + name + QStringLiteral(" WITH (FORCE)"));
-        db.exec(QStringLiteral("CREATE DATABASE ") + name);
+        auto &n = all()[customers];
+        if (!n && !qEnvironmentVariableIsEmpty("QVT_TEST_POSTGRES_URL"))
+            n.reset(new PostgresNetwork(customers));
+        return n.get();
     }
-    config->catalog = name;
-    const data::ConnectionFactory factory(*config);
+    static void dropAll() { all().clear(); }
+
+    const data::ConnectionFactory &factory() const { return *m_factory; }
+
+    ~PostgresNetwork()
     {
-        data::Db db = factory.open();
+        data::ConnectionFactory admin(m_server);
+        data::Db db = admin.open();
+        db.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + m_name + QStringLiteral(" WITH (FORCE)"));
+    }
+
+private:
+    static std::map<int, std::unique_ptr<PostgresNetwork>> &all()
+    {
+        static std::map<int, std::unique_ptr<PostgresNetwork>> networks;
+        return networks;
+    }
+
+    explicit PostgresNetwork(int customers)
+        : m_server(*data::DatabaseConfig::fromUrl(qEnvironmentVariable("QVT_TEST_POSTGRES_URL"), nullptr)),
+          m_name(QStringLiteral("qvt_bench_registration_%1").arg(customers))
+    {
+        {
+            data::ConnectionFactory admin(m_server);
+            data::Db db = admin.open();
+            db.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + m_name + QStringLiteral(" WITH (FORCE)"));
+            db.exec(QStringLiteral("CREATE DATABASE ") + m_name);
+        }
+        data::DatabaseConfig config = m_server;
+        config.catalog = m_name;
+        m_factory = std::make_unique<data::ConnectionFactory>(config);
+        fprintf(stderr, "generating %d customers on PostgreSQL\n", customers);
+        data::Db db = m_factory->open();
         data::schema::create(db);
         admin::GenerateOptions options;
         options.customers = customers;
         options.complaintsPerCustomer = 0;
         admin::generateNetwork(db, options, kGeneratedAt);
     }
+
+    data::DatabaseConfig m_server;
+    QString m_name;
+    std::unique_ptr<data::ConnectionFactory> m_factory;
+};
+
+// The whole SUBMIT of one desk on PostgreSQL (no other desk at work).
+void BM_SubmitPostgres(benchmark::State &state)
+{
+    PostgresNetwork *network = PostgresNetwork::get(int(state.range(0)));
+    if (!network) {
+        state.SkipWithError("QVT_TEST_POSTGRES_URL is not set (bench/run_registration.sh starts a server)");
+        return;
+    }
+    submitRepeatedly(state, network->factory(), int(state.range(0)));
+}
+
+// Eight desks, each on its own connection in its own thread, register customers until the
+// free inner VLANs of their sites are gone: 800 allocations in all. Spread (argument 0): each
+// desk works at five sites of its own. Contended (argument 1): all desks walk the same forty
+// sites in the same order, so they all propose the same free VLAN at once and all but one
+// lose it and take the next proposal. Reports allocations per second and checks what every
+// desk was told against what the database holds.
+void BM_EightDesksPostgres(benchmark::State &state)
+{
+    constexpr int kDesks = 8;
+    constexpr int kSites = 40;
+    const int customers = int(state.range(0));
+    const bool contended = state.range(1) != 0;
+    PostgresNetwork *network = PostgresNetwork::get(customers);
+    if (!network) {
+        state.SkipWithError("QVT_TEST_POSTGRES_URL is not set (bench/run_registration.sh starts a server)");
+        return;
+    }
+    const data::ConnectionFactory &factory = network->factory();
+    // The contended run uses sites 0-39, the spread run sites 40-79.
+    const int firstSite = contended ? 0 : kSites;
+    auto sitesOfDesk = [&](int desk) {
+        QStringList sites;
+        for (int i = 0; i < (contended ? kSites : kSites / kDesks); ++i)
+            sites << admin::generatedSiteName(firstSite + (contended ? i : desk * (kSites / kDesks) + i));
+        return sites;
+    };
 
     for (auto _ : state) {
         std::atomic<int> allocated{0};
@@ -229,8 +293,7 @@ void BM_EightDesksPostgres(benchmark::State &state)
             desks.emplace_back([&, d] {
                 start.arrive_and_wait();
                 int n = 0;
-                for (int s = d; s < d + kSites; ++s) { // every desk walks all sites, from its own start
-                    const QString site = admin::generatedSiteName(s % kSites);
+                for (const QString &site : sitesOfDesk(d)) {
                     for (;;) {
                         try {
                             data::Db db = factory.open();
@@ -238,9 +301,10 @@ void BM_EightDesksPostgres(benchmark::State &state)
                             const auto proposal = store.freeVlan(site);
                             if (!proposal)
                                 break;
-                            const QString id = QStringLiteral("desk%1-%2@ftth").arg(d).arg(++n);
-                            const auto r = store.registerCustomer(newCustomer(id, site, *proposal, d * 100000 + n),
-                                                                  kGeneratedAt.date());
+                            const QString id = QStringLiteral("desk%1-%2-%3@ftth").arg(contended).arg(d).arg(++n);
+                            const auto r = store.registerCustomer(
+                                newCustomer(id, site, *proposal, (contended ? 1000000 : 0) + d * 100000 + n),
+                                kGeneratedAt.date());
                             if (r.outcome == RegistrationResult::Outcome::Registered) {
                                 ++allocated;
                                 ids[d] << id;
@@ -266,21 +330,28 @@ void BM_EightDesksPostgres(benchmark::State &state)
         // What every desk was told must be what the database holds: each customer it registered
         // has his row and exactly one inner VLAN, and no customer row came without being told.
         data::Db db = factory.open();
+        auto count = [&](const QString &sql, const QVariantList &params = {}) {
+            return db.requireFirstRow(sql, params).value(0).toInt();
+        };
         int doubles = 0;
         int unstored = 0;
         int told = 0;
         for (const QStringList &deskIds : ids) {
             for (const QString &id : deskIds) {
                 ++told;
-                doubles += db.requireFirstRow(QStringLiteral("select count(*) from OLT where ID=?"), {id}).value(0).toInt() == 1 ? 0 : 1;
-                unstored += db.requireFirstRow(QStringLiteral("select count(*) from cdata where id=?"), {id}).value(0).toInt() == 1 ? 0 : 1;
+                doubles += count(QStringLiteral("select count(*) from OLT where ID=?"), {id}) == 1 ? 0 : 1;
+                unstored += count(QStringLiteral("select count(*) from cdata where id=?"), {id}) == 1 ? 0 : 1;
             }
         }
-        const int untold = db.requireFirstRow(QStringLiteral("select count(*) from cdata")).value(0).toInt() - customers - told;
+        static int toldBefore = 0; // the earlier run's customers stay in the network
+        const int untold = count(QStringLiteral("select count(*) from cdata")) - customers - toldBefore - told;
+        toldBefore += told;
         int freeLeft = 0;
-        for (int s = 0; s < kSites; ++s)
-            freeLeft += db.requireFirstRow(QStringLiteral("select count(*) from OLT where SITE=? AND ID='NA'"),
-                                           {admin::generatedSiteName(s)}).value(0).toInt();
+        for (int d = 0; d < kDesks; ++d)
+            for (const QString &site : sitesOfDesk(d))
+                freeLeft += count(QStringLiteral("select count(*) from OLT where SITE=? AND ID='NA'"), {site});
+        if (contended)
+            freeLeft /= kDesks; // every desk listed the same sites
         state.counters["allocations"] = allocated.load();
         state.counters["allocations_per_second"] = allocated.load() / seconds;
         state.counters["lost_races"] = lostRaces.load();
@@ -292,9 +363,6 @@ void BM_EightDesksPostgres(benchmark::State &state)
         if (doubles || unstored || untold || failures || freeLeft)
             state.SkipWithError("an allocation went wrong: see the counters");
     }
-    data::ConnectionFactory admin(*data::DatabaseConfig::fromUrl(url, &error));
-    data::Db db = admin.open();
-    db.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + name + QStringLiteral(" WITH (FORCE)"));
 }
 
 void sizes(benchmark::internal::Benchmark *b)
@@ -306,7 +374,9 @@ void sizes(benchmark::internal::Benchmark *b)
 BENCHMARK(BM_SiteChoice)->Apply(sizes)->Iterations(2000)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SiteChoiceStatements)->Apply(sizes)->Iterations(20000)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Submit)->Apply(sizes)->Iterations(300)->Repetitions(5)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_EightDesksPostgres)->Arg(100000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SubmitPostgres)->Arg(100000)->Iterations(200)->Repetitions(3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EightDesksPostgres)->ArgNames({"customers", "contended"})->Args({100000, 0})->Args({100000, 1})
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Keeps the medians of the runs for the summary.
 class MedianKeeper : public benchmark::ConsoleReporter {
@@ -344,6 +414,7 @@ int main(int argc, char **argv)
     MedianKeeper display;
     benchmark::RunSpecifiedBenchmarks(&display);
     benchmark::Shutdown();
+    PostgresNetwork::dropAll();
 
     QJsonObject summary;
     for (const char *name : {"BM_SiteChoice", "BM_SiteChoiceStatements", "BM_Submit"}) {

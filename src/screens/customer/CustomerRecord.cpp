@@ -294,14 +294,16 @@ void CustomerRecord::submit()
 void CustomerRecord::explainUnboundVlan(const NewCustomer &customer, const QString &why)
 {
     bool proposed = false;
-    stopOnError(m_ctx.messages, [&] {
+    // Without the database the explanation stands alone; the next site choice proposes again.
+    const bool looked = skipOnError([&] {
         data::Db db = m_ctx.database.open();
         CustomerStore store(db);
         proposed = proposeFreeVlan(store);
     });
-    const QString next = proposed ? QStringLiteral(" INNER VLAN %1 IS NOW PROPOSED: PRESS SUBMIT AGAIN.")
-                                        .arg(ui->Combo6->currentText())
-                                  : QStringLiteral(" %1 HAS NO FREE INNER VLAN LEFT.").arg(customer.site);
+    QString next;
+    if (looked)
+        next = proposed ? QStringLiteral(" INNER VLAN %1 IS NOW PROPOSED: PRESS SUBMIT AGAIN.").arg(ui->Combo6->currentText())
+                        : QStringLiteral(" %1 HAS NO FREE INNER VLAN LEFT.").arg(customer.site);
     m_ctx.messages.info(kInnerVlanTitle, why + QStringLiteral(" NOTHING WAS SAVED.") + next);
 }
 
