@@ -13,6 +13,7 @@
 #include "screens/customer/ResourcePools.h"
 #include "ui/FormKeys.h"
 #include "ui/Messages.h"
+#include "ui/Teardown.h"
 #include "ui_CustomerRecord.h"
 
 #include <QCloseEvent>
@@ -95,7 +96,10 @@ CustomerRecord::CustomerRecord(AppContext &context, QWidget *parent)
     loadLists();
 }
 
-CustomerRecord::~CustomerRecord() = default;
+CustomerRecord::~CustomerRecord()
+{
+    ui::detachControls(*this);
+}
 
 void CustomerRecord::closeEvent(QCloseEvent *event)
 {

@@ -9,6 +9,7 @@
 #include "screens/customer/ResourcePools.h"
 #include "ui/FormKeys.h"
 #include "ui/Messages.h"
+#include "ui/Teardown.h"
 #include "ui_InnerVlanWindow.h"
 
 namespace qvt::customer {
@@ -42,7 +43,10 @@ InnerVlanWindow::InnerVlanWindow(AppContext &context, QWidget *parent)
     loadLists();
 }
 
-InnerVlanWindow::~InnerVlanWindow() = default;
+InnerVlanWindow::~InnerVlanWindow()
+{
+    ui::detachControls(*this);
+}
 
 void InnerVlanWindow::loadLists()
 {

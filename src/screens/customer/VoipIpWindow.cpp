@@ -7,6 +7,7 @@
 #include "screens/customer/VoipIpStore.h"
 #include "ui/FormKeys.h"
 #include "ui/Messages.h"
+#include "ui/Teardown.h"
 #include "ui_VoipIpWindow.h"
 
 namespace qvt::customer {
@@ -30,7 +31,10 @@ VoipIpWindow::VoipIpWindow(AppContext &context, QWidget *parent)
     loadLists();
 }
 
-VoipIpWindow::~VoipIpWindow() = default;
+VoipIpWindow::~VoipIpWindow()
+{
+    ui::detachControls(*this);
+}
 
 void VoipIpWindow::loadLists()
 {

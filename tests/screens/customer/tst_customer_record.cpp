@@ -29,7 +29,7 @@ const QString kDirectoryAnswer = QString(61, u'h')
                      "Location:Bhopal,BHOPAL,MP\r\n");
 
 struct Desk {
-    explicit Desk(TestDatabase &db) : t(db), w(t.ctx)
+    explicit Desk(TestDatabase &db) : t(db), window(std::make_unique<customer::CustomerRecord>(t.ctx)), w(*window)
     {
         t.settings.set(keys::LdapLookupHost, QStringLiteral("ldap.zaru.example"));
         t.settings.set(keys::RegistrationPortalHost, QStringLiteral("portal.zaru.example"));
@@ -53,7 +53,8 @@ struct Desk {
     }
 
     TestContext t;
-    customer::CustomerRecord w;
+    std::unique_ptr<customer::CustomerRecord> window;
+    customer::CustomerRecord &w;
 };
 
 QString oltOwner(TestDatabase &db, const QString &innerVlan)
@@ -481,6 +482,28 @@ private slots:
         d.t.launcher.failPrograms = true;
         d.button("Command3")->click();
         QCOMPARE(d.t.messages.errors(), 1);
+    }
+
+    // Closing or dropping the window is neither the operator's leaving of the MAC box nor his
+    // choice in a list: no lookup starts, no handler runs on a window that is going.
+    void closingRunsNoHandler()
+    {
+        auto db = TestDatabase::sqlite();
+        seedNetwork(*db);
+        Desk d(*db);
+        d.w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&d.w));
+        d.text("Text5")->setFocus();
+        QVERIFY(d.w.close());
+        QCOMPARE(d.macPages().loaded.size(), 0);
+
+        d.w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&d.w));
+        d.list("Combo2")->setFocus();
+        d.list("Combo2")->setEditText(QStringLiteral("MP")); // the text of one of its entries
+        d.t.messages.clear();
+        d.window.reset();
+        QVERIFY(d.t.messages.shown().isEmpty());
     }
 
     void leavingTheMacBoxImportsTheFullMac()

@@ -12,11 +12,35 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QtTest>
 
 using namespace qvt;
 using namespace qvt::test;
+
+namespace {
+
+// The steps an operator usually takes on the window, so that it shows real values.
+bool fill(QWidget &w, const QString &form)
+{
+    auto list = [&](const char *name) { return control<QComboBox>(w, name); };
+    if (form == QLatin1String("Form1")) {
+        control<QLineEdit>(w, "Text1")->setText(QStringLiteral("ravi.sharma@ftthzaru"));
+        return choose(list("Combo2"), QStringLiteral("MP")) && choose(list("Combo1"), QStringLiteral("BHOPAL"))
+            && choose(list("Combo3"), QStringLiteral("FTTH")) && choose(list("Combo4"), QStringLiteral("BPL-OLT-1"))
+            && choose(list("Combo5"), QStringLiteral("RAJ KUMAR 9826012345")) && choose(list("Combo7"), QStringLiteral("ZTE"));
+    }
+    if (form == QLatin1String("Form17")) {
+        control<QLineEdit>(w, "Text1")->setText(QStringLiteral("taken@ftth"));
+        control<QPushButton>(w, "Command2")->click();
+        return true;
+    }
+    control<QLineEdit>(w, "Text1")->setText(QStringLiteral("07551112222"));
+    return choose(list("Combo1"), QStringLiteral("FTTH")) && choose(list("Combo2"), QStringLiteral("MP"));
+}
+
+} // namespace
 
 class TestScreenLayout : public QObject {
     Q_OBJECT
@@ -27,14 +51,19 @@ private slots:
     {
         QTest::addColumn<QString>("form");
         QTest::addColumn<QSize>("size");
-        QTest::newRow("Form1") << "Form1" << QSize(1280, 720); // maximised in the main window
-        QTest::newRow("Form17") << "Form17" << QSize();          // own window, natural size
-        QTest::newRow("Form18") << "Form18" << QSize();
+        QTest::addColumn<bool>("filled"); // after the operator's usual steps
+        for (bool filled : {false, true}) {
+            const char *state = filled ? " filled" : "";
+            QTest::addRow("Form1%s", state) << "Form1" << QSize(1280, 720) << filled; // maximised in the main window
+            QTest::addRow("Form17%s", state) << "Form17" << QSize() << filled;        // own window, natural size
+            QTest::addRow("Form18%s", state) << "Form18" << QSize() << filled;
+        }
     }
     void controlsAreShownWithoutOverlap()
     {
         QFETCH(QString, form);
         QFETCH(QSize, size);
+        QFETCH(bool, filled);
         auto db = TestDatabase::sqlite();
         seedNetwork(*db);
         TestContext t(*db);
@@ -46,6 +75,8 @@ private slots:
         else
             w = std::make_unique<customer::VoipIpWindow>(t.ctx);
         QCOMPARE(w->objectName(), form);
+        if (filled)
+            QVERIFY(fill(*w, form));
         w->resize(size.isValid() ? size : w->sizeHint());
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
@@ -75,7 +106,7 @@ private slots:
         }
         const QString dir = qEnvironmentVariable("QVT_SCREENSHOT_DIR");
         if (!dir.isEmpty())
-            QVERIFY(w->grab().save(QDir(dir).filePath(form + QStringLiteral(".png"))));
+            QVERIFY(w->grab().save(QDir(dir).filePath(form + (filled ? QStringLiteral("-filled") : QString()) + QStringLiteral(".png"))));
     }
 };
 
