@@ -1,12 +1,21 @@
 #include "app/ScreenRegistry.h"
 
+#include "screens/customer/CustomerRecord.h"
+#include "screens/customer/InnerVlanWindow.h"
+#include "screens/customer/VoipIpWindow.h"
+
 // One line per screen the program has; the main menu enables the entries of the screens
 // registered here.
 namespace qvt {
 
 void registerScreens(ScreenRegistry &registry)
 {
-    (void)registry;
+    registry.add(QStringLiteral("Form1"), Placement::MdiMaximized,
+                 [](AppContext &c) { return new customer::CustomerRecord(c); });
+    registry.add(QStringLiteral("Form17"), Placement::OwnWindowCentred,
+                 [](AppContext &c) { return new customer::InnerVlanWindow(c); });
+    registry.add(QStringLiteral("Form18"), Placement::OwnWindowCentred,
+                 [](AppContext &c) { return new customer::VoipIpWindow(c); });
 }
 
 } // namespace qvt

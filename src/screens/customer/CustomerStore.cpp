@@ -1,0 +1,136 @@
+#include "screens/customer/CustomerStore.h"
+
+#include "data/DateTexts.h"
+#include "data/Db.h"
+#include "screens/customer/ResourcePools.h"
+
+namespace qvt::customer {
+
+bool isComplete(const NewCustomer &c)
+{
+    for (const QString *field : {&c.engineer, &c.cluster, &c.userId, &c.name, &c.mobile, &c.address, &c.circle, &c.ssa,
+                                 &c.service, &c.site}) {
+        if (field->isEmpty())
+            return false;
+    }
+    return true;
+}
+
+QStringList CustomerStore::ngnProviders() { return m_db.column(QStringLiteral("select distinct ngn_provider FROM NGN")); }
+
+QStringList CustomerStore::engineers(const QString &circle, const QString &ssa)
+{
+    QStringList out;
+    m_db.each(QStringLiteral("select name, mobile from fe where circle=? and ssa=?"), {circle, ssa},
+              [&](const data::Row &row) { out << row.text(0) + u' ' + row.text(1); });
+    return out;
+}
+
+QString CustomerStore::clusterOfEngineer(const QString &mobile)
+{
+    const auto row = m_db.firstRow(QStringLiteral("select distinct CLUSTER FROM FE WHERE MOBILE=?"), {mobile});
+    if (!row)
+        throw DbError(QStringLiteral("No field engineer with the mobile number \"%1\" is listed in FE.").arg(mobile));
+    return row->text(0);
+}
+
+std::optional<QString> CustomerStore::ngnRowText(const QString &provider, const QString &circle)
+{
+    const auto row = m_db.lastRow(QStringLiteral("select sip_domain, voip_vlan FROM NGN where ngn_provider=? and circle=?"),
+                                  {provider, circle});
+    if (!row)
+        return std::nullopt;
+    return row->text(0) + u'/' + row->text(1);
+}
+
+std::optional<CustomerStore::VlanProposal> CustomerStore::freeVlan(const QString &site)
+{
+    const auto row = m_db.firstRow(QStringLiteral("select TOP 1 OUT_VLAN, IN_VLAN from OLT where SITE=? AND ID='NA'"), {site});
+    if (!row)
+        return std::nullopt;
+    return VlanProposal{row->text(0), row->text(1)};
+}
+
+std::optional<QString> CustomerStore::siteAddress(const QString &site)
+{
+    const auto row = m_db.lastRow(QStringLiteral("select ip FROM af_site WHERE site=?"), {site});
+    if (!row)
+        return std::nullopt;
+    return row->text(0);
+}
+
+int CustomerStore::duplicateCustomerRows(const QString &userId)
+{
+    // The index on the trimmed id finds the candidates (the database compares them without
+    // regard to case); the rule itself is exact.
+    int n = 0;
+    m_db.each(QStringLiteral("SELECT id FROM cdata WHERE LTRIM(RTRIM(id)) = ?"), {userId}, [&](const data::Row &row) {
+        if (trimBlanks(row.text(0)) == userId)
+            ++n;
+    });
+    return n;
+}
+
+RegistrationResult CustomerStore::registerCustomer(const NewCustomer &c, const QDate &today)
+{
+    using Outcome = RegistrationResult::Outcome;
+    RegistrationResult r;
+    if (!isComplete(c)) {
+        r.outcome = Outcome::MissingData;
+        return r;
+    }
+    if (isFreeMarker(c.userId)) {
+        r.outcome = Outcome::ReservedId;
+        return r;
+    }
+    m_db.transaction([&] {
+        holdAllocationKey(m_db, AllocationKey::CustomerId, c.userId);
+        holdAllocationKey(m_db, AllocationKey::OnuMac, c.mac);
+
+        r.duplicateRows = duplicateCustomerRows(c.userId);
+        if (r.duplicateRows > 0) {
+            r.outcome = Outcome::DuplicateCustomer;
+            return;
+        }
+        const std::optional<HeldVlan> held = vlanHeldBy(m_db, c.userId);
+        std::optional<QString> macFound;
+        QString macHolder;
+        m_db.each(QStringLiteral("select MAC, ID from OLT where MAC=?"), {c.mac}, [&](const data::Row &row) {
+            macFound = row.text(0);
+            macHolder = row.text(1);
+        });
+        if (held && held->id == c.userId) {
+            r.outcome = Outcome::IdHoldsVlan;
+            r.heldInnerVlan = held->innerVlan;
+            return;
+        }
+        if (macFound == c.mac) {
+            r.outcome = Outcome::MacBound;
+            r.holder = macHolder;
+            return;
+        }
+
+        const VlanTake take = takeFreeVlan(m_db, c.site, c.outerVlan, c.innerVlan, c.userId, c.mac);
+        if (take.result != VlanTake::Result::Taken) {
+            r.outcome = take.result == VlanTake::Result::HeldByOther ? Outcome::VlanTaken : Outcome::NoSuchVlan;
+            r.holder = take.holder;
+            return;
+        }
+
+        const QString date = data::formatShortDate(today);
+        const QString zero = QStringLiteral("0");
+        const QString value = c.lookup.numLdapValue ? numberText(*c.lookup.numLdapValue) : QString();
+        const QVariantList row{
+            c.userId, c.name, c.ssa, c.mobile, c.address, c.circle, date, zero, zero, c.sip,                    // 0-9
+            c.wifi, c.account, value, zero, c.lookup.strLdapStatus, zero, c.lookup.strLdapPhone,                // 10-16
+            c.lookup.strLdapMark, zero, zero, zero, zero, QString(), zero, c.service, zero, c.site,             // 17-26
+            c.lookup.strLdapPhone, date, c.cluster,                                                              // 27-29
+        };
+        m_db.exec(QStringLiteral("insert into cdata values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                  row);
+        r.outcome = Outcome::Registered;
+    });
+    return r;
+}
+
+} // namespace qvt::customer
