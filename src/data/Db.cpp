@@ -4,6 +4,7 @@
 #include "data/Schema.h"
 
 #include <QAtomicInteger>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -30,6 +31,37 @@ QString odbcBraced(const QString &value)
     QString v = value;
     v.replace(u'}', QStringLiteral("}}"));
     return u'{' + v + u'}';
+}
+
+void closeConnection(const QString &name)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+// The connections kept open between actions, per thread and factory.
+struct IdleConnection {
+    quint64 factory;
+    QString name;
+    QElapsedTimer since;
+};
+
+struct IdlePool {
+    std::vector<IdleConnection> entries;
+    ~IdlePool()
+    {
+        for (const IdleConnection &e : entries)
+            closeConnection(e.name);
+    }
+};
+
+IdlePool &idlePool()
+{
+    thread_local IdlePool pool;
+    return pool;
 }
 
 } // namespace
@@ -118,7 +150,8 @@ Db::Db(const ConnectionFactory &factory)
 
 Db::Db(Db &&other) noexcept
     : m_factory(other.m_factory), m_dialect(other.m_dialect), m_name(std::exchange(other.m_name, QString())),
-      m_db(std::move(other.m_db)), m_opened(std::exchange(other.m_opened, false)),
+      m_db(std::move(other.m_db)), m_opened(std::exchange(other.m_opened, false)), m_reused(other.m_reused),
+      m_proven(other.m_proven), m_failed(other.m_failed), m_transactions(other.m_transactions),
       m_openError(std::move(other.m_openError))
 {
 }
@@ -127,9 +160,8 @@ Db::~Db()
 {
     if (m_name.isEmpty() || !m_opened)
         return;
-    m_db.close();
     m_db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(m_name);
+    m_factory->giveBack(m_name, !m_failed && m_transactions == 0);
 }
 
 QSqlDatabase &Db::connection()
@@ -137,6 +169,14 @@ QSqlDatabase &Db::connection()
     if (m_openError)
         throw DbError(*m_openError);
     if (!m_opened) {
+        const QString kept = m_factory->takeIdle();
+        if (!kept.isEmpty()) {
+            m_name = kept;
+            m_db = QSqlDatabase::database(m_name, false);
+            m_opened = true;
+            m_reused = true;
+            return m_db;
+        }
         try {
             m_db = m_factory->openConnection(m_name);
             m_opened = true;
@@ -148,24 +188,19 @@ QSqlDatabase &Db::connection()
     return m_db;
 }
 
-void Db::fail(const QString &what, const QString &detail) const
+void Db::fail(const QString &what, const QString &detail)
 {
+    m_failed = true;
     throw DbError(QStringLiteral("%1 failed: %2").arg(what, detail));
 }
 
-QSqlQuery Db::run(const QString &sql, const QVariantList &params)
+bool Db::execute(QSqlQuery &q, const QString &text, const QVariantList &params)
 {
-    QSqlQuery q(connection());
     q.setForwardOnly(true);
-    const QString text = m_dialect.translate(sql);
-    if (params.isEmpty()) {
-        // A fixed statement needs no preparing (PostgreSQL cannot prepare DDL).
-        if (!q.exec(text))
-            fail(QStringLiteral("The database statement"), errorDetail(q.lastError()));
-        return q;
-    }
+    if (params.isEmpty())
+        return q.exec(text); // a fixed statement needs no preparing (PostgreSQL cannot prepare DDL)
     if (!q.prepare(text))
-        fail(QStringLiteral("The database statement"), errorDetail(q.lastError()));
+        return false;
     for (const QVariant &p : params) {
         if (p.typeId() == QMetaType::QDateTime || p.typeId() == QMetaType::QDate)
             q.addBindValue(bindableDateTime(p.toDateTime(), m_dialect.backend()));
@@ -174,9 +209,40 @@ QSqlQuery Db::run(const QString &sql, const QVariantList &params)
         else
             q.addBindValue(p);
     }
-    if (!q.exec())
-        fail(QStringLiteral("The database statement"), errorDetail(q.lastError()));
-    return q;
+    return q.exec();
+}
+
+QSqlQuery Db::run(const QString &sql, const QVariantList &params)
+{
+    const QString text = m_dialect.translate(sql);
+    QSqlQuery q(connection());
+    if (execute(q, text, params)) {
+        m_proven = true;
+        return q;
+    }
+    // A connection kept from an earlier action may have been dropped by the server since
+    // (restart, idle limit). If it cannot run the simplest statement either, open a new one
+    // and try once more.
+    if (m_reused && !m_proven && m_transactions == 0) {
+        QSqlQuery probe(m_db);
+        if (!probe.exec(QStringLiteral("SELECT 1"))) {
+            const QSqlError first = q.lastError();
+            q = QSqlQuery();
+            probe = QSqlQuery();
+            m_db = QSqlDatabase();
+            closeConnection(m_name);
+            m_opened = false;
+            m_reused = false;
+            m_name = newConnectionName(QStringLiteral("qvt"));
+            QSqlQuery again(connection());
+            if (execute(again, text, params)) {
+                m_proven = true;
+                return again;
+            }
+            fail(QStringLiteral("The database statement"), errorDetail(again.lastError()));
+        }
+    }
+    fail(QStringLiteral("The database statement"), errorDetail(q.lastError()));
 }
 
 int Db::exec(const QString &sql, const QVariantList &params)
@@ -266,17 +332,20 @@ qint64 Db::insertReturningId(const QString &insertSql, const QVariantList &param
 void Db::transaction(const std::function<void()> &fn)
 {
     exec(m_dialect.beginTransaction());
+    ++m_transactions;
     try {
         fn();
     } catch (...) {
         try {
             exec(QStringLiteral("ROLLBACK"));
+            --m_transactions;
         } catch (const DbError &) {
             // The connection is gone; the server drops the transaction with it.
         }
         throw;
     }
     exec(QStringLiteral("COMMIT"));
+    --m_transactions;
 }
 
 // ---------------------------------------------------------------------------- ConnectionFactory
@@ -284,6 +353,58 @@ void Db::transaction(const std::function<void()> &fn)
 ConnectionFactory::ConnectionFactory(DatabaseConfig config, bool allowCreate)
     : m_config(std::move(config)), m_allowCreate(allowCreate)
 {
+    static QAtomicInteger<quint64> counter;
+    m_id = counter.fetchAndAddRelaxed(1) + 1;
+}
+
+ConnectionFactory::~ConnectionFactory() { closeIdle(); }
+
+QString ConnectionFactory::takeIdle() const
+{
+    auto &entries = idlePool().entries;
+    for (auto it = entries.end(); it != entries.begin();) {
+        --it;
+        if (it->factory != m_id)
+            continue;
+        const QString name = it->name;
+        const bool fresh = it->since.elapsed() < kIdleSeconds * 1000;
+        entries.erase(it);
+        if (fresh)
+            return name;
+        closeConnection(name);
+        return takeIdle();
+    }
+    return {};
+}
+
+void ConnectionFactory::giveBack(const QString &name, bool keep) const
+{
+    auto &entries = idlePool().entries;
+    if (keep && QSqlDatabase::database(name, false).isOpen()) {
+        int kept = 0;
+        for (const IdleConnection &e : entries)
+            kept += e.factory == m_id ? 1 : 0;
+        if (kept < kIdlePerThread) {
+            IdleConnection e{m_id, name, {}};
+            e.since.start();
+            entries.push_back(std::move(e));
+            return;
+        }
+    }
+    closeConnection(name);
+}
+
+void ConnectionFactory::closeIdle() const
+{
+    auto &entries = idlePool().entries;
+    for (auto it = entries.begin(); it != entries.end();) {
+        if (it->factory == m_id) {
+            closeConnection(it->name);
+            it = entries.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 QSqlDatabase ConnectionFactory::openConnection(const QString &name) const

@@ -51,9 +51,9 @@ private:
 
 class ConnectionFactory;
 
-// The connection of one user action: opened at the first statement, closed when the object
-// goes. A connection that cannot be opened fails every later statement of the same action at
-// once, so a skip-on-error action with the server down does not wait once per step.
+// The connection of one user action: opened at the first statement, given back when the
+// object goes. A connection that cannot be opened fails every later statement of the same
+// action at once, so a skip-on-error action with the server down does not wait once per step.
 // Every value is a bound parameter; statements are in SQL Server form (see Dialect).
 class Db {
 public:
@@ -96,32 +96,57 @@ public:
 
 private:
     QSqlQuery run(const QString &sql, const QVariantList &params);
-    [[noreturn]] void fail(const QString &what, const QString &detail) const;
+    bool execute(QSqlQuery &q, const QString &text, const QVariantList &params);
+    [[noreturn]] void fail(const QString &what, const QString &detail);
 
     const ConnectionFactory *m_factory;
     Dialect m_dialect;
     QString m_name;
     QSqlDatabase m_db;
     bool m_opened = false;
+    bool m_reused = false;      // the connection was kept open from an earlier action
+    bool m_proven = false;      // a statement has run on it in this action
+    bool m_failed = false;      // a statement failed: the connection is not kept
+    int m_transactions = 0;
     std::optional<QString> m_openError;
 };
 
-// Opens connections to the configured database. Cheap to copy; safe to use from any thread
-// (each Db opens a connection of its own, in the thread that uses it).
+// Opens connections to the configured database; safe to use from any thread (each Db has a
+// connection of its own, in the thread that uses it).
+//
+// A connection given back by an action stays open for the next action of the same thread
+// for a while (kIdleSeconds, at most kIdlePerThread of them): opening costs a round trip and,
+// on PostgreSQL, the start of a server process (several milliseconds), which would otherwise
+// be paid by every click. A kept connection that turns out dead is replaced at its first
+// statement; one on which a statement failed, or that is older, is closed.
 class ConnectionFactory {
 public:
+    static constexpr int kIdleSeconds = 60;
+    static constexpr int kIdlePerThread = 3;
+
     explicit ConnectionFactory(DatabaseConfig config, bool allowCreate = false);
+    ~ConnectionFactory();
+    ConnectionFactory(const ConnectionFactory &) = delete;
+    ConnectionFactory &operator=(const ConnectionFactory &) = delete;
 
     const DatabaseConfig &config() const { return m_config; }
     Backend backend() const { return m_config.backend; }
     Db open() const { return Db(*this); }
 
-    // Opens a named Qt connection; throws DbError with a message free of secrets.
+    // Opens a new named Qt connection; throws DbError with a message free of secrets.
     QSqlDatabase openConnection(const QString &name) const;
+
+    // A kept connection of this thread (its name), or an empty text when there is none.
+    QString takeIdle() const;
+    // Keeps an open connection for a later action of this thread, or closes it.
+    void giveBack(const QString &name, bool keep) const;
+    // Closes the kept connections of this thread.
+    void closeIdle() const;
 
 private:
     DatabaseConfig m_config;
     bool m_allowCreate;
+    quint64 m_id;
 };
 
 // A fresh connection name, unique within the process.

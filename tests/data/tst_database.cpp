@@ -160,6 +160,43 @@ private slots:
         QCOMPARE(db.requireFirstRow(QStringLiteral("select TOP 1 SSA from ssa order by SSA desc")).text(0), QStringLiteral("LUDHIANA"));
     }
 
+    void connectionsAreKeptBetweenActionsAndReplacedWhenDead()
+    {
+        QVT_OPEN_DATABASE(tdb);
+        const QString pidQuery = tdb->kind() == TestDatabase::Kind::Postgres ? QStringLiteral("select pg_backend_pid()")
+                                                                             : QStringLiteral("select 1");
+        QString firstPid;
+        {
+            Db db = tdb->open();
+            firstPid = db.requireFirstRow(pidQuery).text(0);
+        }
+        const int kept = QSqlDatabase::connectionNames().size();
+        {
+            Db db = tdb->open();
+            QCOMPARE(db.requireFirstRow(pidQuery).text(0), firstPid); // the same connection again
+        }
+        QCOMPARE(QSqlDatabase::connectionNames().size(), kept);
+        // A connection on which a statement failed is not kept.
+        {
+            Db db = tdb->open();
+            QVERIFY_THROWS_EXCEPTION(DbError, db.exec(QStringLiteral("select * from no_such_table")));
+        }
+        QCOMPARE(QSqlDatabase::connectionNames().size(), kept - 1);
+        if (tdb->kind() == TestDatabase::Kind::Postgres) {
+            {
+                Db db = tdb->open();
+                firstPid = db.requireFirstRow(pidQuery).text(0);
+            }
+            // The server drops the kept connection: the next action does not notice.
+            auto admin = TestDatabase::postgres();
+            QVERIFY(admin);
+            admin->open().exec(QStringLiteral("select pg_terminate_backend(?)"), {firstPid.toInt()});
+            Db db = tdb->open();
+            QVERIFY(db.requireFirstRow(pidQuery).text(0) != firstPid);
+            QCOMPARE(db.requireFirstRow(QStringLiteral("select count(*) from CRM")).text(0), QStringLiteral("0"));
+        }
+    }
+
     void failureModes()
     {
         QVT_OPEN_DATABASE(tdb);

@@ -74,6 +74,7 @@ std::unique_ptr<TestDatabase> TestDatabase::postgres()
 
 TestDatabase::~TestDatabase()
 {
+    m_factory.reset(); // closes the connections it keeps
     if (m_kind == Kind::Postgres && m_admin) {
         try {
             data::Db admin = m_admin->open();
