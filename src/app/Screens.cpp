@@ -1,3 +1,4 @@
+#include "app/PasswordChangeWindow.h"
 #include "app/ScreenRegistry.h"
 
 // One line per screen the program has; the main menu enables the entries of the screens
@@ -6,7 +7,8 @@ namespace qvt {
 
 void registerScreens(ScreenRegistry &registry)
 {
-    (void)registry;
+    registry.add(QStringLiteral("Form14"), Placement::OwnWindowCentred,
+                 [](AppContext &ctx) { return new PasswordChangeWindow(ctx); });
 }
 
 } // namespace qvt

@@ -179,6 +179,8 @@ QSqlQuery Db::run(const QString &sql, const QVariantList &params)
     return q;
 }
 
+QSqlQuery Db::cursor(const QString &sql, const QVariantList &params) { return run(sql, params); }
+
 int Db::exec(const QString &sql, const QVariantList &params)
 {
     QSqlQuery q = run(sql, params);

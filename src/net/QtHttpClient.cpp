@@ -35,6 +35,12 @@ QString networkErrorText(QNetworkReply::NetworkError error)
     }
 }
 
+QString seconds(int ms)
+{
+    const double s = ms / 1000.0;
+    return s == 1.0 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(s);
+}
+
 } // namespace
 
 QString addressForMessages(const QUrl &url)
@@ -77,7 +83,7 @@ HttpResponse QtHttpClient::send(const HttpRequest &request)
         r->deleteLater();
     });
     if (!answered)
-        throw NetError(QStringLiteral("No answer from %1 within %2 seconds.").arg(where).arg(m_timeoutMs / 1000.0));
+        throw NetError(QStringLiteral("No answer from %1 within %2.").arg(where, seconds(m_timeoutMs)));
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid() && status.toInt() >= 400) {
@@ -88,7 +94,7 @@ HttpResponse QtHttpClient::send(const HttpRequest &request)
                            .arg(reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason)));
     }
     if (reply->error() == QNetworkReply::OperationCanceledError)
-        throw NetError(QStringLiteral("No answer from %1 within %2 seconds.").arg(where).arg(m_timeoutMs / 1000.0));
+        throw NetError(QStringLiteral("No answer from %1 within %2.").arg(where, seconds(m_timeoutMs)));
     if (reply->error() != QNetworkReply::NoError)
         throw NetError(QStringLiteral("%1 could not be reached: %2.").arg(where, networkErrorText(reply->error())));
     return HttpResponse{status.toInt(), reply->readAll()};
