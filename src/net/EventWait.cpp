@@ -35,6 +35,12 @@ bool EventWait::wait()
     return m_finished;
 }
 
+QString secondsText(int ms)
+{
+    const double s = ms / 1000.0;
+    return s == 1.0 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(s);
+}
+
 void runOffUiThread(const std::function<void()> &work)
 {
     std::exception_ptr failure;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QEventLoop>
+#include <QString>
 #include <QTimer>
 
 #include <functional>
@@ -31,6 +32,9 @@ private:
     int m_timeoutMs;
     bool m_finished = false;
 };
+
+// A time limit as the messages say it: "1 second", "30 seconds", "0.5 seconds".
+QString secondsText(int ms);
 
 // Runs work on a worker thread while the user-interface thread waits with an EventWait
 // (no time limit of its own: the work must end by itself). An exception thrown by the work

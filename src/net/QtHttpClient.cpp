@@ -35,12 +35,6 @@ QString networkErrorText(QNetworkReply::NetworkError error)
     }
 }
 
-QString seconds(int ms)
-{
-    const double s = ms / 1000.0;
-    return s == 1.0 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(s);
-}
-
 } // namespace
 
 QString addressForMessages(const QUrl &url)
@@ -83,7 +77,7 @@ HttpResponse QtHttpClient::send(const HttpRequest &request)
         r->deleteLater();
     });
     if (!answered)
-        throw NetError(QStringLiteral("No answer from %1 within %2.").arg(where, seconds(m_timeoutMs)));
+        throw NetError(QStringLiteral("No answer from %1 within %2.").arg(where, secondsText(m_timeoutMs)));
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid() && status.toInt() >= 400) {
@@ -94,7 +88,7 @@ HttpResponse QtHttpClient::send(const HttpRequest &request)
                            .arg(reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason)));
     }
     if (reply->error() == QNetworkReply::OperationCanceledError)
-        throw NetError(QStringLiteral("No answer from %1 within %2.").arg(where, seconds(m_timeoutMs)));
+        throw NetError(QStringLiteral("No answer from %1 within %2.").arg(where, secondsText(m_timeoutMs)));
     if (reply->error() != QNetworkReply::NoError)
         throw NetError(QStringLiteral("%1 could not be reached: %2.").arg(where, networkErrorText(reply->error())));
     return HttpResponse{status.toInt(), reply->readAll()};

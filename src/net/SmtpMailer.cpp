@@ -251,9 +251,8 @@ void SmtpMailer::send(const MailMessage &message)
     if (!t.password.isEmpty())
         detail.replace(QString::fromUtf8(t.password), QStringLiteral("***"));
     if (t.result == CURLE_OPERATION_TIMEDOUT)
-        throw NetError(QStringLiteral("The mail could not be sent: the mail server %1 did not answer within %2 seconds.")
-                           .arg(server)
-                           .arg(t.timeoutMs / 1000));
+        throw NetError(QStringLiteral("The mail could not be sent: the mail server %1 did not answer within %2.")
+                           .arg(server, secondsText(int(t.timeoutMs))));
     throw NetError(QStringLiteral("The mail could not be sent through %1: %2").arg(server, detail));
 }
 

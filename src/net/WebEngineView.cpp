@@ -112,9 +112,8 @@ public:
         elapsed.start();
         while (condition(runScript(QStringLiteral("document.body ? document.body.innerText : ''"), busy))) {
             if (elapsed.elapsed() >= m_pageWaitMs)
-                throw NetError(QStringLiteral("The page %1 did not change within %2 seconds.")
-                                   .arg(addressForMessages(view()->url()))
-                                   .arg(m_pageWaitMs / 1000));
+                throw NetError(QStringLiteral("The page %1 did not change within %2.")
+                                   .arg(addressForMessages(view()->url()), secondsText(m_pageWaitMs)));
             EventWait pause(kPollMs);
             pause.wait();
             busy.check();
@@ -241,9 +240,8 @@ private:
             if (!finished) {
                 load->armed = false;
                 m_view->stop();
-                throw NetError(QStringLiteral("The page %1 did not load within %2 seconds.")
-                                   .arg(addressForMessages(url))
-                                   .arg(m_pageWaitMs / 1000));
+                throw NetError(QStringLiteral("The page %1 did not load within %2.")
+                                   .arg(addressForMessages(url), secondsText(m_pageWaitMs)));
             }
         }
         if (!load->ok)
@@ -293,7 +291,7 @@ private:
             answer->wait = nullptr;
             QObject::disconnect(gone);
             if (!finished)
-                throw NetError(QStringLiteral("The page pane did not answer within %1 seconds.").arg(kScriptMs / 1000));
+                throw NetError(QStringLiteral("The page pane did not answer within %1.").arg(secondsText(kScriptMs)));
         }
         QObject::disconnect(gone);
         return answer->text;

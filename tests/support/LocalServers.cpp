@@ -24,6 +24,8 @@ namespace {
 QString supportDir()
 {
     const QByteArray source = qgetenv("QVT_SOURCE_DIR");
+    if (source.isEmpty())
+        return QStringLiteral(QVT_TEST_SUPPORT_DIR);
     return QDir(QString::fromLocal8Bit(source)).filePath(QStringLiteral("tests/support"));
 }
 
