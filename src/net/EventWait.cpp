@@ -10,6 +10,7 @@ namespace qvt::net {
 EventWait::EventWait(int timeoutMs) : m_timeoutMs(timeoutMs)
 {
     m_timer.setSingleShot(true);
+    m_timer.setTimerType(Qt::PreciseTimer); // a time limit does not end early
     QObject::connect(&m_timer, &QTimer::timeout, &m_loop, [this] { m_loop.exit(1); });
 }
 

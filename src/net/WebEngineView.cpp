@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <QLoggingCategory>
 #include <QJsonDocument>
 #include <QPointer>
 #include <QTimer>
@@ -17,6 +18,8 @@
 #include <QWebEngineView>
 
 #include <memory>
+
+Q_LOGGING_CATEGORY(lcPane, "qvt.pane", QtInfoMsg)
 
 namespace qvt::net {
 
@@ -45,6 +48,20 @@ const char kSubmitScript[] = R"JS(
   return '';
 })(%1)
 )JS";
+
+// The page of a pane. What the pages' scripts write to their console is theirs: it goes to
+// a debug category, not into the program's warnings.
+class PanePage final : public QWebEnginePage {
+public:
+    using QWebEnginePage::QWebEnginePage;
+
+protected:
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &message, int line,
+                                  const QString &source) override
+    {
+        qCDebug(lcPane) << source << line << message;
+    }
+};
 
 // One page load that a wait follows: armed before the navigation is asked for, started by the
 // next navigation the page begins, ended by that navigation's outcome.
@@ -161,6 +178,7 @@ private:
             layout->setContentsMargins(0, 0, 0, 0);
         }
         m_view = new QWebEngineView(m_placeholder);
+        m_view->setPage(new PanePage(m_view));
         layout->addWidget(m_view);
         QWebEnginePage *page = m_view->page();
         connect(page, &QWebEnginePage::loadingChanged, this, &WebEngineBrowserView::loadingChanged);
