@@ -70,9 +70,10 @@ public:
     QStringList files;
     QList<QPair<QString, QStringList>> programs;
     bool failPrograms = false;
+    bool failFiles = false; // openFile throws ActionError (no program for the file)
 
     void openUrl(const QUrl &url) override { urls << url; }
-    void openFile(const QString &path) override { files << path; }
+    void openFile(const QString &path) override;
     void startProgram(const QString &program, const QStringList &arguments) override;
 };
 
