@@ -3,6 +3,7 @@
 #include "app/LoginWindow.h"
 #include "app/MainWindow.h"
 
+#include <QEventLoopLocker>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -69,13 +70,16 @@ void Program::openMainWindow()
 
 void Program::openPasswordChange()
 {
-    // Form14 comes back to the login window when it closes.
+    // Form14 comes back to the login window when it closes. Between the two the program has
+    // no window shown; the lock keeps it from ending there.
     QWidget *change = m_screens.open(QStringLiteral("Form14"));
     if (!change)
         return;
-    connect(change, &QObject::destroyed, this, [this] {
+    auto *keepRunning = new QEventLoopLocker;
+    connect(change, &QObject::destroyed, this, [this, keepRunning] {
         if (!m_main)
             showLogin();
+        delete keepRunning;
     });
     if (m_login)
         m_login->close();
