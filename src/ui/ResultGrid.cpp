@@ -148,23 +148,15 @@ int QueryResultModel::columnCount(const QModelIndex &parent) const { return pare
 
 bool QueryResultModel::canFetchMore(const QModelIndex &parent) const { return !parent.isValid() && m_cursor != nullptr; }
 
-void QueryResultModel::fetchMore(const QModelIndex &parent)
+bool QueryResultModel::fetchBatch()
 {
-    if (parent.isValid() || !m_cursor)
-        return;
+    if (!m_cursor)
+        return false;
+    int read = 0;
     try {
         // The table takes the rows at once; the view learns of them in one step after.
-        const int read = readRows(*m_cursor, *m_table, kBatchRows);
-        if (read > 0) {
-            beginInsertRows({}, m_shown, m_shown + read - 1);
-            m_shown += read;
-            endInsertRows();
-        }
-        if (read < kBatchRows) {
-            closeCursor();
-            m_total = m_shown;
-        }
-    } catch (const DbError &e) {
+        read = readRows(*m_cursor, *m_table, kBatchRows);
+    } catch (const DbError &) {
         closeCursor();
         // Rows of a batch that failed half way are shown too: they were read.
         if (m_table->rowCount() > m_shown) {
@@ -173,14 +165,35 @@ void QueryResultModel::fetchMore(const QModelIndex &parent)
             endInsertRows();
         }
         m_total = m_shown;
+        throw;
+    }
+    if (read > 0) {
+        beginInsertRows({}, m_shown, m_shown + read - 1);
+        m_shown += read;
+        endInsertRows();
+    }
+    if (read < kBatchRows) {
+        closeCursor();
+        m_total = m_shown;
+        return false;
+    }
+    return true;
+}
+
+void QueryResultModel::fetchMore(const QModelIndex &parent)
+{
+    if (parent.isValid())
+        return;
+    try {
+        fetchBatch();
+    } catch (const DbError &e) {
         emit fetchFailed(e.message());
     }
 }
 
 void QueryResultModel::fetchAll()
 {
-    while (m_cursor) {
-        fetchMore();
+    while (fetchBatch()) {
     }
 }
 

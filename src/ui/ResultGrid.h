@@ -31,8 +31,10 @@ public:
     // Every data row of the result, including rows not yet fetched for display.
     int dataRowCount() const;
 
-    // Reads every row still unread. Throws DbError when the database fails meanwhile (the rows
-    // read so far stay).
+    // Reads the next batch of rows; false when none remain. Throws DbError when the database
+    // fails (the rows read so far stay; no more are read).
+    bool fetchBatch();
+    // Reads every row still unread; throws as fetchBatch().
     void fetchAll();
     // The rows read so far. After fetchAll() the whole result; it stays valid (and unchanged)
     // when the model is bound again.

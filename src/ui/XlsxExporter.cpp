@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 #include <xlsxwriter.h>
@@ -179,9 +181,18 @@ XlsxExporter::XlsxExporter(Launcher &launcher, const Clock &clock) : m_launcher(
 
 QString XlsxExporter::exportGrid(QAbstractItemModel &grid, const QString &windowName)
 {
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    const auto restoreCursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+
     std::shared_ptr<const ResultTable> table;
     if (auto *result = qobject_cast<QueryResultModel *>(&grid)) {
-        result->fetchAll();
+        // The rows not read yet are read now, batch by batch, with the window kept working.
+        QPointer<QueryResultModel> alive(result);
+        while (result->fetchBatch()) {
+            QCoreApplication::processEvents();
+            if (!alive)
+                throw ActionError(QStringLiteral("The grid was closed before all its rows were read."));
+        }
         table = result->table();
     } else {
         table = tableOf(grid);

@@ -161,10 +161,7 @@ private slots:
         }
 
         // The window keeps working while the request waits.
-        int ticks = 0;
-        QTimer ticker;
-        connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
-        ticker.start(20);
+        const test::EventTicks ticks;
 
         const QList<std::function<void()>> sends = {
             [&] { g.notifications.SendSms(QStringLiteral("9876500001"), QStringLiteral("hello")); },
@@ -186,7 +183,7 @@ private slots:
                 QVERIFY2(!message.contains(QLatin1String(secret)), qPrintable(message));
         }
         if (failure == QLatin1String("silent"))
-            QVERIFY2(ticks >= 50, qPrintable(QString::number(ticks)));
+            QVERIFY2(ticks.count() >= 50, qPrintable(QString::number(ticks.count())));
     }
 };
 

@@ -161,10 +161,7 @@ private slots:
             s.set(keys::SmtpTimeoutSeconds, QStringLiteral("1"));
             s.set(keys::SmtpPassword, QStringLiteral("hidden-pw"));
             SmtpMailer mailer(s);
-            int ticks = 0;
-            QTimer ticker;
-            connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
-            ticker.start(20);
+            const test::EventTicks ticks;
             QElapsedTimer t;
             t.start();
             const QString failure = sendFailure(mailer, c.message);
@@ -172,7 +169,7 @@ private slots:
             QVERIFY2(!failure.contains(QStringLiteral("hidden-pw")), c.tag);
             QVERIFY2(t.elapsed() < 4000, c.tag);
             if (QByteArray(c.tag) == "silent") // the window kept working meanwhile
-                QVERIFY2(ticks >= 25, qPrintable(QString::number(ticks)));
+                QVERIFY2(ticks.count() >= 25, qPrintable(QString::number(ticks.count())));
         }
     }
 };

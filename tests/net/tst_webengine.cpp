@@ -195,10 +195,7 @@ private slots:
             second = failureOf([&] { pane.view->loadAndWait(QUrl(silent.baseUrl() + QStringLiteral("/other"))); });
             secondTook = t.elapsed();
         });
-        int ticks = 0;
-        QTimer ticker;
-        connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
-        ticker.start(50);
+        const test::EventTicks ticks;
         QElapsedTimer t;
         t.start();
         const QString first = failureOf([&] { pane.view->loadAndWait(QUrl(silent.baseUrl() + QStringLiteral("/usage?x=secret"))); });
@@ -208,7 +205,7 @@ private slots:
         QVERIFY2(took >= kPageWaitMs - 100 && took < kPageWaitMs + 2000, qPrintable(QString::number(took)));
         QVERIFY2(second.contains(QStringLiteral("still waiting")), qPrintable(second));
         QVERIFY(secondTook >= 0 && secondTook < 200);
-        QVERIFY2(ticks >= 30, qPrintable(QString::number(ticks)));
+        QVERIFY2(ticks.count() >= 30, qPrintable(QString::number(ticks.count())));
 
         // A server that is down: the wait ends with the reason at once.
         QTcpServer closed;

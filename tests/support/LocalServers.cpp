@@ -16,6 +16,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace qvt::test {
 
@@ -286,6 +287,16 @@ bool SmtpSink::waitForMessages(int n, int timeoutMs)
 {
     return QTest::qWaitFor([&] { return m_messages.size() >= n; }, timeoutMs);
 }
+
+// ---------------------------------------------------------------------------------- EventTicks
+
+EventTicks::EventTicks() : m_timer(new QTimer(QCoreApplication::instance()))
+{
+    QObject::connect(m_timer, &QTimer::timeout, m_timer, [this] { ++m_ticks; });
+    m_timer->start(20);
+}
+
+EventTicks::~EventTicks() { delete m_timer; }
 
 // ------------------------------------------------------------------------------------ scripts
 

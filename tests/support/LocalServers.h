@@ -18,6 +18,7 @@
 class QProcess;
 class QTcpServer;
 class QTcpSocket;
+class QTimer;
 
 namespace qvt::test {
 
@@ -128,6 +129,21 @@ private:
     QString m_error;
     QByteArray m_buffer;
     QList<QVariantMap> m_messages;
+};
+
+// Counts the ticks of a 20 ms timer from its creation: a wait that keeps the window working
+// lets it tick (about 50 times a second); a frozen one does not.
+class EventTicks {
+public:
+    EventTicks();
+    ~EventTicks();
+    EventTicks(const EventTicks &) = delete;
+    EventTicks &operator=(const EventTicks &) = delete;
+    int count() const { return m_ticks; }
+
+private:
+    QTimer *m_timer;
+    int m_ticks = 0;
 };
 
 // Runs a script of tests/support with /usr/bin/python3; its standard output, or a null array
