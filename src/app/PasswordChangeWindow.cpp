@@ -8,9 +8,8 @@
 #include "net/Notifications.h"
 #include "ui/FormKeys.h"
 #include "ui/Messages.h"
+#include "ui/SingleAction.h"
 #include "ui_PasswordChangeWindow.h"
-
-#include <QCloseEvent>
 
 namespace qvt {
 
@@ -19,7 +18,8 @@ const QString kTitle = QStringLiteral("QVT");
 }
 
 PasswordChangeWindow::PasswordChangeWindow(AppContext &context, QWidget *parent)
-    : QWidget(parent), m_ctx(context), ui(std::make_unique<Ui::PasswordChangeWindow>())
+    : QWidget(parent), m_ctx(context), ui(std::make_unique<Ui::PasswordChangeWindow>()),
+      m_action(new ui::SingleAction(this))
 {
     ui->setupUi(this);
     // The SMS goes through the gateway client; the pane stays as the form's placeholder.
@@ -31,30 +31,11 @@ PasswordChangeWindow::PasswordChangeWindow(AppContext &context, QWidget *parent)
 
 PasswordChangeWindow::~PasswordChangeWindow() = default;
 
-void PasswordChangeWindow::closeEvent(QCloseEvent *event)
-{
-    // The window goes only after a change that waits for the SMS gateway has ended.
-    if (m_busy) {
-        m_closeWhenDone = true;
-        event->ignore();
-        return;
-    }
-    QWidget::closeEvent(event);
-}
-
 void PasswordChangeWindow::change()
 {
-    if (m_busy) // a second click while the first change still waits
+    const auto run = m_action->start();
+    if (!run) // a second click while the first change still waits
         return;
-    m_busy = true;
-    runChange();
-    m_busy = false;
-    if (m_closeWhenDone)
-        close();
-}
-
-void PasswordChangeWindow::runChange()
-{
     const QString userId = ui->Text1->text();
     const QString oldPassword = ui->Text2->text();
     const QString newPassword = ui->Text3->text();

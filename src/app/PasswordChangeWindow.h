@@ -6,6 +6,7 @@
 namespace Ui { class PasswordChangeWindow; }
 
 namespace qvt {
+namespace ui { class SingleAction; }
 
 struct AppContext;
 
@@ -18,17 +19,12 @@ public:
     explicit PasswordChangeWindow(AppContext &context, QWidget *parent = nullptr);
     ~PasswordChangeWindow() override;
 
-protected:
-    void closeEvent(QCloseEvent *event) override;
-
 private:
     void change();
-    void runChange();
 
     AppContext &m_ctx;
     std::unique_ptr<Ui::PasswordChangeWindow> ui;
-    bool m_busy = false;           // a change is under way (it may wait for the SMS gateway)
-    bool m_closeWhenDone = false;  // the window was closed meanwhile
+    ui::SingleAction *m_action; // a change may wait for the SMS gateway
 };
 
 } // namespace qvt

@@ -142,6 +142,30 @@ private slots:
         QCOMPARE(checkPassword(QStringLiteral("new1"), tdb->scalar(QStringLiteral("select PASSWORD from CRM"))), PasswordMatch::Yes);
     }
 
+    void closeAndSecondClickDuringTheSmsWait()
+    {
+        auto tdb = TestDatabase::sqlite();
+        addUsers(*tdb, {{"ASHA VERMA", "9876500001", "Desk@123"}});
+        TestContext t(*tdb);
+        t.settings.set(keys::SmsGatewayHost, QStringLiteral("sms.example"));
+        QPointer<QWidget> w = t.screens.open(QStringLiteral("Form14")); // deleted when closed
+        QVERIFY(w);
+        type(*w, {"9876500001", "Desk@123", "new1", "new1"});
+        auto *change = w->findChild<QPushButton *>(QStringLiteral("Command1"));
+        bool closedDuringWait = true;
+        t.http.onSend = [&] {
+            change->click(); // ignored: the first change still runs
+            QVERIFY(!w->close()); // held back until the change has ended
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            closedDuringWait = w.isNull();
+        };
+        change->click();
+        QVERIFY(!closedDuringWait);
+        QCOMPARE(t.http.sent.size(), 1);
+        QCOMPARE(t.messages.texts(), QStringList{kChanged});
+        QTRY_VERIFY(w.isNull()); // and then it goes
+    }
+
     void unknownIdAfterAKnownOne()
     {
         auto tdb = TestDatabase::sqlite();

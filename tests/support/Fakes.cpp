@@ -113,6 +113,8 @@ FakeBrowserView *FakeBrowserViewFactory::view(const QString &placeholderName) co
 net::HttpResponse FakeHttpClient::send(const net::HttpRequest &request)
 {
     sent << request;
+    if (onSend)
+        onSend();
     if (failWith)
         throw NetError(*failWith);
     return response;

@@ -113,6 +113,7 @@ public:
     QList<net::HttpRequest> detached;
     std::optional<QString> failWith; // send() throws NetError with this text
     net::HttpResponse response{200, QByteArray("OK")};
+    std::function<void()> onSend; // runs inside send(), as if in the middle of the wait
 
     net::HttpResponse send(const net::HttpRequest &request) override;
     void sendDetached(const net::HttpRequest &request) override { detached << request; }
