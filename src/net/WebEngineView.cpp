@@ -86,10 +86,15 @@ public:
     }
     ~WebEngineBrowserView() override { *m_alive = false; }
 
-    void show(const QUrl &url) override { view()->load(url); }
+    void show(const QUrl &url) override
+    {
+        requireValid(url);
+        view()->load(url);
+    }
 
     void loadAndWait(const QUrl &url) override
     {
+        requireValid(url);
         Busy busy(*this);
         QWebEngineView *v = view();
         if (v->page()->isLoading())
@@ -189,6 +194,13 @@ private:
                 load->wait->finish();
         });
         return m_view;
+    }
+
+    // An address that cannot be loaded would only run into the time limit.
+    static void requireValid(const QUrl &url)
+    {
+        if (!url.isValid() || url.host().isEmpty())
+            throw NetError(QStringLiteral("The address %1 is not a valid web address.").arg(addressForMessages(url)));
     }
 
     std::shared_ptr<PendingLoad> arm()

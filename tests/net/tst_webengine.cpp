@@ -217,6 +217,12 @@ private slots:
         QVERIFY2(down.contains(QStringLiteral("could not be loaded")), qPrintable(down));
         QVERIFY(t.elapsed() < kPageWaitMs);
 
+        // An address that is no address fails at once.
+        t.restart();
+        QVERIFY(failureOf([&] { LoginOltConsole(*pane.view, Settings(), QStringLiteral("10.0.0.1@evil.example")); }).isEmpty());
+        QVERIFY(failureOf([&] { pane.view->loadAndWait(oltConsoleUrl(QStringLiteral("10.0.0.1/x"))); }).contains(QStringLiteral("not a valid")));
+        QVERIFY(t.elapsed() < 1000);
+
         // waitWhile: ends when the condition no longer holds, or at the time limit.
         LocalHttpServer server;
         QVERIFY(server.start());
