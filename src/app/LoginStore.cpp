@@ -49,7 +49,7 @@ std::optional<LoginStore::User> LoginStore::userById(const QString &crmId)
     std::optional<User> user;
     m_db.each(QStringLiteral("SELECT * FROM CRM WHERE CRM_ID=?"), {crmId}, [&](const data::Row &row) {
         if (!user)
-            user = User{QString(), row.trimmed(3)};
+            user = User{QString(), row.trimmed(3), row.trimmed(0)};
         user->name = row.trimmed(0);
     });
     return user;

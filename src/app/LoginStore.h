@@ -32,10 +32,11 @@ public:
     int setPasswordHash(const QString &crmId, const QString &hash);
 
     struct User {
-        QString name;     // column 0, trimmed
-        QString password; // column 3, trimmed
+        QString name;      // column 0 of the last row, trimmed
+        QString password;  // column 3 of the first row, trimmed
+        QString firstName; // column 0 of the first row, trimmed
     };
-    // The rows of this user id: last row's name, first row's password (both trimmed).
+    // The rows of this user id: last row's name, first row's password and name (all trimmed).
     std::optional<User> userById(const QString &crmId);
 
 private:

@@ -3,6 +3,7 @@
 #include "app/LoginWindow.h"
 #include "app/MainWindow.h"
 
+#include <QEventLoopLocker>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -11,7 +12,9 @@ namespace qvt {
 Program::Program(Settings settings, data::DatabaseConfig database)
     : m_settings(std::move(settings)), m_database(std::move(database)),
       m_http(m_settings.number(keys::HttpTimeoutSeconds) * 1000), m_mailer(m_settings),
-      m_browsers(m_settings.number(keys::PageWaitSeconds) * 1000), m_spreadsheets(m_launcher, m_clock),
+      m_browsers(m_settings.number(keys::PageWaitSeconds) * 1000,
+                 [this](const QUrl &url, const QString &problem) { return askUntrustedCertificate(url, problem); }),
+      m_spreadsheets(m_launcher, m_clock),
       m_ctx{m_settings, m_database, m_messages, m_clock, m_machine, m_launcher, m_http,
             m_mailer, m_browsers, m_spreadsheets, m_session, m_screens}
 {
@@ -26,6 +29,16 @@ Program::~Program()
 }
 
 void Program::start() { showLogin(); }
+
+bool Program::askUntrustedCertificate(const QUrl &url, const QString &problem)
+{
+    const QString site = url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
+                             .toDisplayString();
+    return m_messages.askYesNo(QString(), QStringLiteral("The web page at %1 shows a certificate that this computer "
+                                                         "does not trust (%2). OLT consoles use certificates of their "
+                                                         "own. Open the page anyway?")
+                                              .arg(site, problem));
+}
 
 void Program::showLogin()
 {
@@ -60,13 +73,16 @@ void Program::openMainWindow()
 
 void Program::openPasswordChange()
 {
-    // Form14 comes back to the login window when it closes.
+    // Form14 comes back to the login window when it closes. Between the two the program has
+    // no window shown; the lock keeps it from ending there.
     QWidget *change = m_screens.open(QStringLiteral("Form14"));
     if (!change)
         return;
-    connect(change, &QObject::destroyed, this, [this] {
+    auto *keepRunning = new QEventLoopLocker;
+    connect(change, &QObject::destroyed, this, [this, keepRunning] {
         if (!m_main)
             showLogin();
+        delete keepRunning;
     });
     if (m_login)
         m_login->close();

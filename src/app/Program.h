@@ -36,6 +36,7 @@ private:
     void showLogin();
     void openMainWindow();
     void openPasswordChange();
+    bool askUntrustedCertificate(const QUrl &url, const QString &problem);
 
     Settings m_settings;
     data::ConnectionFactory m_database;

@@ -1,3 +1,4 @@
+#include "app/PasswordChangeWindow.h"
 #include "app/ScreenRegistry.h"
 
 #include "screens/customer/CustomerRecord.h"
@@ -10,6 +11,8 @@ namespace qvt {
 
 void registerScreens(ScreenRegistry &registry)
 {
+    registry.add(QStringLiteral("Form14"), Placement::OwnWindowCentred,
+                 [](AppContext &ctx) { return new PasswordChangeWindow(ctx); });
     registry.add(QStringLiteral("Form1"), Placement::MdiMaximized,
                  [](AppContext &c) { return new customer::CustomerRecord(c); });
     registry.add(QStringLiteral("Form17"), Placement::OwnWindowCentred,

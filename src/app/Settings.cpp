@@ -14,7 +14,7 @@ const std::vector<SettingKey> &Settings::all()
         DatabasePassword, DatabaseOdbcDriver, DatabaseConnectTimeout,
         SmsGatewayHost, SmsUser, SmsPassword, SmsSender, WhatsAppHost, WhatsAppInstance, WhatsAppToken,
         HookHost, FaultOpenCcList, FaultUpdateCcList, NocPhoneList,
-        SmtpServer, SmtpPort, SmtpTls, SmtpUser, SmtpPassword, SmtpFrom,
+        SmtpServer, SmtpPort, SmtpTls, SmtpUser, SmtpPassword, SmtpFrom, SmtpCaFile,
         OltServerBaseAddress, SipServerAddress, WebPhoneExtensionCustomer, WebPhoneExtensionOnu,
         WebPhonePasswordCustomer, WebPhonePasswordOnu, OltConsoleUser, OltConsolePassword,
         MtnlSipDomain, LdapLookupHost, RegistrationPortalHost, SipPasswordPrefix, SipPasswordNew,

@@ -50,7 +50,8 @@ inline constexpr SettingKey SmtpPort{"Smtp/Port", "587", false, "SMTP port."};
 inline constexpr SettingKey SmtpTls{"Smtp/Tls", "starttls", false, "starttls, tls (implicit, port 465) or none."};
 inline constexpr SettingKey SmtpUser{"Smtp/User", "", false, "SMTP login; empty: no login."};
 inline constexpr SettingKey SmtpPassword{"Smtp/Password", "", true, "SMTP password."};
-inline constexpr SettingKey SmtpFrom{"Smtp/From", "", false, "Sender address of the mails."};
+inline constexpr SettingKey SmtpFrom{"Smtp/From", "", false, "Sender address of the mails; empty: the SMTP login when it is an address."};
+inline constexpr SettingKey SmtpCaFile{"Smtp/CaFile", "", false, "File of the certificate authorities the mail server's certificate is checked against; empty: the system's."};
 
 // OLT management server, web phone, OLT consoles
 inline constexpr SettingKey OltServerBaseAddress{"Olt/OltServerBaseAddress", "", false, "Scheme and host of the OLT management server, no trailing slash."};

@@ -245,6 +245,8 @@ QSqlQuery Db::run(const QString &sql, const QVariantList &params)
     fail(QStringLiteral("The database statement"), errorDetail(q.lastError()));
 }
 
+QSqlQuery Db::cursor(const QString &sql, const QVariantList &params) { return run(sql, params); }
+
 int Db::exec(const QString &sql, const QVariantList &params)
 {
     QSqlQuery q = run(sql, params);

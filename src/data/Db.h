@@ -94,6 +94,10 @@ public:
     // The open connection itself, for the few users that need a QSqlQuery of their own.
     QSqlDatabase &connection();
 
+    // The statement as a forward-only cursor on this connection, for readers that fetch a
+    // large result bit by bit (the result grid). The query must go before this Db does.
+    QSqlQuery cursor(const QString &sql, const QVariantList &params = {});
+
 private:
     QSqlQuery run(const QString &sql, const QVariantList &params);
     bool execute(QSqlQuery &q, const QString &text, const QVariantList &params);

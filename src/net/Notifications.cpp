@@ -89,7 +89,11 @@ void Notifications::SendSms(const QString &number, const QString &text)
     requireSetting(m_settings, keys::SmsGatewayHost, QStringLiteral("SMS gateway"));
     HttpRequest request;
     request.url = smsUrl(m_settings, number, text);
-    m_http.send(request);
+    try {
+        m_http.send(request);
+    } catch (const NetError &e) {
+        throw NetError(QStringLiteral("The SMS could not be sent. ") + e.message());
+    }
 }
 
 void Notifications::WhatsAppMessage_Send(const QString &strNumber, const QString &strMessage)
@@ -101,7 +105,11 @@ void Notifications::WhatsAppMessage_Send(const QString &strNumber, const QString
     request.headers = {{QByteArrayLiteral("Content-type"), QByteArrayLiteral("application/json")},
                        {QByteArrayLiteral("X-WM-CLIENT-ID"), m_settings.text(keys::WhatsAppInstance).toUtf8()}};
     request.body = whatsAppBody(strNumber, strMessage);
-    m_http.send(request);
+    try {
+        m_http.send(request);
+    } catch (const NetError &e) {
+        throw NetError(QStringLiteral("The WhatsApp message could not be sent. ") + e.message());
+    }
 }
 
 void Notifications::SendMail(const QString &to, const QString &cc, const QString &subject, const QString &htmlBody)
@@ -117,6 +125,11 @@ void Notifications::NotifyComplaintClosed(const QString &mobile, const QString &
     m_http.sendDetached(request);
 }
 
-QString htmlEscaped(const QString &text) { return text.toHtmlEscaped(); }
+QString htmlEscaped(const QString &text)
+{
+    QString out = text.toHtmlEscaped();
+    out.replace(u'\'', QStringLiteral("&#39;"));
+    return out;
+}
 
 } // namespace qvt::net

@@ -41,7 +41,8 @@ private:
     Mailer &m_mailer;
 };
 
-// Text a user typed, made safe inside an HTML mail body.
+// Text a user typed, made safe inside an HTML mail body or attribute: "&", "<", ">", '"'
+// and "'" become character references.
 QString htmlEscaped(const QString &text);
 
 } // namespace qvt::net

@@ -55,7 +55,11 @@ QUrl oltPageUrl(const Settings &settings, OltPage page, const QString &oltIp, co
     return encodedUrl(url);
 }
 
-QUrl oltConsoleUrl(const QString &oltIp) { return encodedUrl(QStringLiteral("https://") + queryValue(oltIp)); }
+QUrl oltConsoleUrl(const QString &oltIp)
+{
+    // The IP is the whole host: "@", "/", "?" or "#" in it cannot make another address.
+    return encodedUrl(QStringLiteral("https://") + QString::fromLatin1(QUrl::toPercentEncoding(oltIp, ":[]")));
+}
 
 QUrl webPhoneUrl(const Settings &settings, WebPhoneScreen screen, const QString &number)
 {
@@ -77,7 +81,10 @@ QUrl webPhoneUrl(const Settings &settings, WebPhoneScreen screen, const QString 
 
 void LoginOltConsole(BrowserView &view, const Settings &settings, const QString &oltIp)
 {
-    skipOnError([&] { view.loadAndWait(oltConsoleUrl(oltIp)); });
+    // The console account goes only into the console page just loaded, never into a page
+    // that an earlier request left in the view.
+    if (!skipOnError([&] { view.loadAndWait(oltConsoleUrl(oltIp)); }))
+        return;
     skipOnError([&] {
         view.submitForm({{QStringLiteral("User"), settings.text(keys::OltConsoleUser)},
                          {QStringLiteral("pass"), settings.text(keys::OltConsolePassword)}});

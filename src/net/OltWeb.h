@@ -45,7 +45,8 @@ enum class WebPhoneScreen { Customer, Onu };
 QUrl webPhoneUrl(const Settings &settings, WebPhoneScreen screen, const QString &number);
 
 // LoginOltConsole: opens the console in the view and logs in with the console account
-// (first form, fields "User" and "pass"). A console without that form just stays shown.
+// (first form, fields "User" and "pass"). A console without that form just stays shown; a
+// console that does not load gets no account.
 void LoginOltConsole(BrowserView &view, const Settings &settings, const QString &oltIp);
 
 // The MAC text as the lookup sends it: four hexadecimal digits typed without ":" become

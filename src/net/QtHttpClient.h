@@ -6,16 +6,25 @@
 
 namespace qvt::net {
 
-// HttpClient on QNetworkAccessManager, with a time limit on every request.
+// HttpClient on QNetworkAccessManager, with a time limit on every request. send() waits in a
+// nested event loop, so windows stay responsive; a late answer after the time limit is
+// dropped. Error messages name the address without its query (which carries accounts).
 class QtHttpClient final : public HttpClient {
 public:
     explicit QtHttpClient(int timeoutMs);
     HttpResponse send(const HttpRequest &request) override;
     void sendDetached(const HttpRequest &request) override;
 
+    int timeoutMs() const { return m_timeoutMs; }
+
 private:
+    QNetworkReply *start(const HttpRequest &request);
+
     QNetworkAccessManager m_manager;
     int m_timeoutMs;
 };
+
+// The address of a request as it may appear in a message: scheme, host, port and path only.
+QString addressForMessages(const QUrl &url);
 
 } // namespace qvt::net

@@ -1,55 +1,215 @@
 #include "ui/ResultGrid.h"
 
 #include "data/Db.h"
+#include "ui/ResultTable.h"
 
 #include <QHeaderView>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace qvt {
 
-struct QueryResultModel::Result {
-    QStringList header;
-    QVector<QStringList> rows;
+namespace {
+
+// The position of the statement's last ORDER BY outside parentheses and quotes, or -1.
+qsizetype topLevelOrderBy(const QString &sql)
+{
+    static const QRegularExpression orderBy(QStringLiteral("\\border\\s+by\\b"), QRegularExpression::CaseInsensitiveOption);
+    qsizetype found = -1;
+    int depth = 0;
+    QChar quote;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'[') {
+            quote = u']';
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            --depth;
+        } else if (depth == 0 && (c == u'o' || c == u'O')) {
+            const auto m = orderBy.match(sql, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+            if (m.hasMatch())
+                found = i;
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+QString countStatement(const QString &sql, bool forSqlServer)
+{
+    QString inner = sql.trimmed();
+    while (inner.endsWith(u';'))
+        inner.chop(1);
+    static const QRegularExpression top(QStringLiteral("^\\s*select\\s+(distinct\\s+)?top\\s"), QRegularExpression::CaseInsensitiveOption);
+    if (forSqlServer && !top.match(inner).hasMatch()) {
+        const qsizetype at = topLevelOrderBy(inner);
+        if (at >= 0)
+            inner.truncate(at);
+    }
+    return QStringLiteral("SELECT COUNT(*) FROM (") + inner + QStringLiteral(") AS counted");
+}
+
+struct QueryResultModel::Cursor {
+    std::unique_ptr<data::Db> db;
+    std::unique_ptr<QSqlQuery> query;
+    std::shared_ptr<const QStringList> names;
+    ~Cursor()
+    {
+        query.reset(); // before its connection
+        db.reset();
+    }
 };
 
-QueryResultModel::QueryResultModel(QObject *parent) : QAbstractTableModel(parent), m_result(std::make_unique<Result>()) {}
+QueryResultModel::QueryResultModel(QObject *parent) : QAbstractTableModel(parent), m_table(std::make_shared<ResultTable>()) {}
 QueryResultModel::~QueryResultModel() = default;
+
+int QueryResultModel::readRows(Cursor &cursor, ResultTable &table, int maxRows)
+{
+    QSqlQuery &q = *cursor.query;
+    const int n = int(cursor.names->size());
+    int read = 0;
+    QStringList cells;
+    while (read < maxRows && q.next()) {
+        QVector<QVariant> values(n);
+        for (int i = 0; i < n; ++i)
+            values[i] = q.value(i);
+        // Row gives the program's text of every value (date-times included).
+        const data::Row row(cursor.names, std::move(values));
+        cells.clear();
+        for (int i = 0; i < n; ++i)
+            cells << row.text(i);
+        table.appendRow(cells);
+        ++read;
+    }
+    if (read < maxRows && q.lastError().isValid())
+        throw DbError(QStringLiteral("Reading the rows of the grid failed: %1").arg(q.lastError().text()));
+    return read;
+}
 
 void QueryResultModel::bind(data::Db &db, const QString &sql, const QVariantList &params)
 {
-    auto result = std::make_unique<Result>();
-    db.each(sql, params, [&](const data::Row &row) {
-        if (result->header.isEmpty())
-            result->header = row.names();
-        QStringList cells;
-        cells.reserve(row.size());
-        for (int i = 0; i < row.size(); ++i)
-            cells << row.text(i);
-        result->rows << cells;
-    });
+    auto cursor = std::make_unique<Cursor>();
+    cursor->db = std::make_unique<data::Db>(db.factory().open());
+    cursor->query = std::make_unique<QSqlQuery>(cursor->db->cursor(sql, params));
+    const QSqlRecord record = cursor->query->record();
+    QStringList names;
+    for (int i = 0; i < record.count(); ++i)
+        names << record.fieldName(i);
+    cursor->names = std::make_shared<const QStringList>(names);
+    auto table = std::make_shared<ResultTable>(names);
+
+    const int first = readRows(*cursor, *table, kBatchRows);
+    int total = first;
+    const bool more = first == kBatchRows;
+    if (more) {
+        // The whole result is counted by the database on the action's connection, not read.
+        const data::Dialect &dialect = db.dialect();
+        const QString counting = countStatement(dialect.translate(sql), dialect.backend() == data::Backend::SqlServer);
+        try {
+            total = db.firstRow(counting, params)->text(0).toInt();
+        } catch (const DbError &) {
+            // A statement the engine cannot count as a derived table (unnamed or repeated
+            // columns on SQL Server): the rows are counted by stepping through them.
+            QSqlQuery walk = db.cursor(sql, params);
+            total = 0;
+            while (walk.next())
+                ++total;
+        }
+        total = qMax(total, first);
+    }
+
     beginResetModel();
-    m_result = std::move(result);
+    m_cursor = more ? std::move(cursor) : nullptr;
+    m_table = std::move(table);
+    m_shown = m_table->rowCount();
+    m_total = total;
     endResetModel();
 }
 
-int QueryResultModel::dataRowCount() const { return int(m_result->rows.size()); }
-int QueryResultModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_result->rows.size()); }
-int QueryResultModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_result->header.size()); }
+void QueryResultModel::closeCursor() { m_cursor.reset(); }
+
+int QueryResultModel::dataRowCount() const { return m_total; }
+
+std::shared_ptr<const ResultTable> QueryResultModel::table() const { return m_table; }
+
+int QueryResultModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_shown; }
+int QueryResultModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_table->columnCount(); }
+
+bool QueryResultModel::canFetchMore(const QModelIndex &parent) const { return !parent.isValid() && m_cursor != nullptr; }
+
+bool QueryResultModel::fetchBatch()
+{
+    if (!m_cursor)
+        return false;
+    int read = 0;
+    try {
+        // The table takes the rows at once; the view learns of them in one step after.
+        read = readRows(*m_cursor, *m_table, kBatchRows);
+    } catch (const DbError &) {
+        closeCursor();
+        // Rows of a batch that failed half way are shown too: they were read.
+        if (m_table->rowCount() > m_shown) {
+            beginInsertRows({}, m_shown, m_table->rowCount() - 1);
+            m_shown = m_table->rowCount();
+            endInsertRows();
+        }
+        m_total = m_shown;
+        throw;
+    }
+    if (read > 0) {
+        beginInsertRows({}, m_shown, m_shown + read - 1);
+        m_shown += read;
+        endInsertRows();
+    }
+    if (read < kBatchRows) {
+        closeCursor();
+        m_total = m_shown;
+        return false;
+    }
+    return true;
+}
+
+void QueryResultModel::fetchMore(const QModelIndex &parent)
+{
+    if (parent.isValid())
+        return;
+    try {
+        fetchBatch();
+    } catch (const DbError &e) {
+        emit fetchFailed(e.message());
+    }
+}
+
+void QueryResultModel::fetchAll()
+{
+    while (fetchBatch()) {
+    }
+}
 
 QVariant QueryResultModel::data(const QModelIndex &index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid())
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_shown
+        || index.column() >= m_table->columnCount())
         return {};
-    const QStringList &row = m_result->rows.at(index.row());
-    return index.column() < row.size() ? row.at(index.column()) : QString();
+    return m_table->cell(index.row(), index.column());
 }
 
 QVariant QueryResultModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (role != Qt::DisplayRole)
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 || section >= m_table->columnCount())
         return {};
-    if (orientation == Qt::Horizontal)
-        return section < m_result->header.size() ? m_result->header.at(section) : QVariant();
-    return {};
+    return m_table->header().at(section);
 }
 
 ResultGrid::ResultGrid(QWidget *parent) : QTableView(parent), m_model(new QueryResultModel(this))
@@ -57,23 +217,30 @@ ResultGrid::ResultGrid(QWidget *parent) : QTableView(parent), m_model(new QueryR
     setModel(m_model);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
+    setWordWrap(false);
     verticalHeader()->hide();
+    // Row heights are fixed: nothing measures the rows, however many there are.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     setAlternatingRowColors(true);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &ResultGrid::applyWidths);
 }
 
 void ResultGrid::bind(data::Db &db, const QString &sql, const QVariantList &params)
 {
     m_model->bind(db, sql, params);
-    for (auto it = m_widthsTwips.cbegin(); it != m_widthsTwips.cend(); ++it)
-        setColumnWidthTwips(it.key(), it.value());
 }
 
 void ResultGrid::setColumnWidthTwips(int column, int twips)
 {
     m_widthsTwips.insert(column, twips);
     setColumnWidth(column, qRound(twips * logicalDpiX() / 1440.0));
+}
+
+void ResultGrid::applyWidths()
+{
+    for (auto it = m_widthsTwips.cbegin(); it != m_widthsTwips.cend(); ++it)
+        setColumnWidth(it.key(), qRound(it.value() * logicalDpiX() / 1440.0));
 }
 
 QString rowCounterText(int dataRows) { return QStringLiteral("OPEN FAULT: ") + QString::number(dataRows); }

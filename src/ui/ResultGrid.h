@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QTableView>
 #include <QVariantList>
 
@@ -8,28 +9,60 @@
 
 namespace qvt {
 namespace data { class Db; }
+class ResultTable;
 
 // The rows of one query result, every cell as text, read-only. The header row holds the
 // column names as the database returns them.
+//
+// A large result is read as the view needs it: bind() reads the first rows and counts the
+// whole result with one SQL COUNT; the model keeps a forward-only cursor on a connection of
+// its own and reads further rows in batches (canFetchMore / fetchMore). Every row read stays
+// in the model; the cursor and its connection close when the last row is read, when the model
+// is bound again, or when it goes.
 class QueryResultModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit QueryResultModel(QObject *parent = nullptr);
     ~QueryResultModel() override;
 
-    // Replaces the content with the result of the query.
+    // Replaces the content with the result of the query (statement in SQL Server form, every
+    // value bound). Throws DbError; the model then keeps what it showed before.
     void bind(data::Db &db, const QString &sql, const QVariantList &params);
     // Every data row of the result, including rows not yet fetched for display.
     int dataRowCount() const;
+
+    // Reads the next batch of rows; false when none remain. Throws DbError when the database
+    // fails (the rows read so far stay; no more are read).
+    bool fetchBatch();
+    // Reads every row still unread; throws as fetchBatch().
+    void fetchAll();
+    // The rows read so far. After fetchAll() the whole result; it stays valid (and unchanged)
+    // when the model is bound again.
+    std::shared_ptr<const ResultTable> table() const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex &parent = {}) const override;
+    void fetchMore(const QModelIndex &parent = {}) override;
+
+    // Rows read per batch.
+    static constexpr int kBatchRows = 500;
+
+signals:
+    // Reading further rows failed; the rows read so far stay and no more are read.
+    void fetchFailed(const QString &message);
 
 private:
-    struct Result;
-    std::unique_ptr<Result> m_result;
+    struct Cursor;
+    int readRows(Cursor &cursor, ResultTable &table, int maxRows);
+    void closeCursor();
+
+    std::shared_ptr<ResultTable> m_table;
+    std::unique_ptr<Cursor> m_cursor;
+    int m_shown = 0; // rows the view knows of; the table may hold a batch more for a moment
+    int m_total = 0;
 };
 
 // MSHFlexGrid1: a read-only result grid. It keeps its own rows after the action's connection
@@ -45,11 +78,17 @@ public:
     void setColumnWidthTwips(int column, int twips);
 
 private:
+    void applyWidths();
+
     QueryResultModel *m_model;
     QHash<int, int> m_widthsTwips;
 };
 
 // The row counter beside a grid: "OPEN FAULT: " and the number of data rows.
 QString rowCounterText(int dataRows);
+
+// The statement that counts the rows of a query, for the engine of the dialect (SQL Server
+// refuses ORDER BY in a derived table unless TOP is there).
+QString countStatement(const QString &sqlServerSql, bool forSqlServer);
 
 } // namespace qvt

@@ -41,6 +41,13 @@ int FakeMessages::errors() const
     return n;
 }
 
+void FakeLauncher::openFile(const QString &path)
+{
+    if (failFiles)
+        throw ActionError(QStringLiteral("No program could be started to open the file."));
+    files << path;
+}
+
 void FakeLauncher::startProgram(const QString &program, const QStringList &arguments)
 {
     if (failPrograms)
@@ -106,6 +113,8 @@ FakeBrowserView *FakeBrowserViewFactory::view(const QString &placeholderName) co
 net::HttpResponse FakeHttpClient::send(const net::HttpRequest &request)
 {
     sent << request;
+    if (onSend)
+        onSend();
     if (failWith)
         throw NetError(*failWith);
     return response;

@@ -70,9 +70,10 @@ public:
     QStringList files;
     QList<QPair<QString, QStringList>> programs;
     bool failPrograms = false;
+    bool failFiles = false; // openFile throws ActionError (no program for the file)
 
     void openUrl(const QUrl &url) override { urls << url; }
-    void openFile(const QString &path) override { files << path; }
+    void openFile(const QString &path) override;
     void startProgram(const QString &program, const QStringList &arguments) override;
 };
 
@@ -112,6 +113,7 @@ public:
     QList<net::HttpRequest> detached;
     std::optional<QString> failWith; // send() throws NetError with this text
     net::HttpResponse response{200, QByteArray("OK")};
+    std::function<void()> onSend; // runs inside send(), as if in the middle of the wait
 
     net::HttpResponse send(const net::HttpRequest &request) override;
     void sendDetached(const net::HttpRequest &request) override { detached << request; }

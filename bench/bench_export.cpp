@@ -1,0 +1,229 @@
+// Export of a large result grid to .xlsx: the program's whole export (read every row of a
+// 250,000-row, 14-column result from SQLite into the grid, write the .xlsx, put the text on
+// the clipboard), the export of a grid already read, and libxlsxwriter writing the same cells
+// straight from the grid's table, for the ratio.
+//
+// Time is wall-clock (the file is written on a worker thread). Every benchmark reports
+// peak_rss_mb (the process's resident peak during the iteration, reset before it through
+// /proc/self/clear_refs) and rss_growth_mb (that peak less the resident size at its start).
+// Run: see bench/README.md.
+#include "app/Clock.h"
+#include "app/Launcher.h"
+#include "data/Db.h"
+#include "data/Schema.h"
+#include "ui/ResultGrid.h"
+#include "ui/ResultTable.h"
+#include "ui/XlsxExporter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <xlsxwriter.h>
+
+#include <malloc.h>
+#include <sys/resource.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+using namespace qvt;
+
+namespace {
+
+constexpr int kRows = 250000;
+constexpr int kColumns = 14;
+
+const QString kQuery = QStringLiteral(
+    "select ID,name,mobile,[issue date],description,status,[close date],ssa,fe,[fe mob],pending,address,"
+    "[user id],circle from complain order by ID");
+
+// Resident memory in MiB from /proc/self/status ("VmRSS" now, "VmHWM" the peak).
+double statusMb(const char *field)
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::string key = std::string(field) + ":";
+    while (std::getline(in, line)) {
+        if (line.rfind(key, 0) == 0)
+            return std::stod(line.substr(key.size())) / 1024.0;
+    }
+    return 0;
+}
+
+// Sets the peak back to the present resident size (Linux 4.0 and later).
+void resetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+class MemoryWatch {
+public:
+    MemoryWatch()
+    {
+        resetPeak();
+        m_start = statusMb("VmRSS");
+    }
+    void report(benchmark::State &state)
+    {
+        const double peak = statusMb("VmHWM");
+        state.counters["peak_rss_mb"] = std::max(state.counters["peak_rss_mb"].value, peak);
+        state.counters["rss_growth_mb"] = std::max(state.counters["rss_growth_mb"].value, peak - m_start);
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        state.counters["process_max_rss_mb"] = double(usage.ru_maxrss) / 1024.0;
+    }
+
+private:
+    double m_start = 0;
+};
+
+class NoLauncher final : public Launcher {
+public:
+    void openUrl(const QUrl &) override {}
+    void openFile(const QString &path) override { QFile::remove(path); }
+    void startProgram(const QString &, const QStringList &) override {}
+};
+
+// The database of complaints, made once.
+struct Fixture {
+    QTemporaryDir dir;
+    std::unique_ptr<data::ConnectionFactory> factory;
+
+    Fixture()
+    {
+        data::DatabaseConfig config;
+        config.backend = data::Backend::Sqlite;
+        config.path = dir.filePath(QStringLiteral("bench.db"));
+        factory = std::make_unique<data::ConnectionFactory>(config, true);
+        data::Db db = factory->open();
+        data::schema::create(db);
+        db.exec(QStringLiteral(
+                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<%1) "
+                    "INSERT INTO complain(name,mobile,[issue date],description,status,[close date],ssa,fe,[fe mob],pending,"
+                    "address,[user id],circle) SELECT 'CUSTOMER '||i, '98'||printf('%08d',i), "
+                    "datetime('2022-03-05 15:07:00', '+'||i||' minutes'), 'NO DIAL TONE SINCE MORNING, CHECKED ONT '||(i%97), "
+                    "CASE WHEN i%3=0 THEN 'CLOSED' ELSE 'OPEN' END, "
+                    "CASE WHEN i%3=0 THEN datetime('2022-03-06 10:00:00', '+'||i||' minutes') END, 'KOTA', 'RAVI KUMAR', "
+                    "'9876543210', i%240, 'H.NO. '||i||', MG ROAD, KOTA', 'cust'||i||'@ftth', 'RAJASTHAN' FROM n")
+                    .arg(kRows));
+    }
+    static Fixture &get()
+    {
+        static Fixture f;
+        return f;
+    }
+};
+
+// The whole result read into a grid model (outside the timing).
+std::unique_ptr<QueryResultModel> readGrid()
+{
+    auto model = std::make_unique<QueryResultModel>();
+    data::Db db = Fixture::get().factory->open();
+    model->bind(db, kQuery, {});
+    model->fetchAll();
+    return model;
+}
+
+// Memory freed by one benchmark goes back to the system before the next one measures.
+void releaseMemory()
+{
+    QGuiApplication::clipboard()->clear();
+    malloc_trim(0);
+}
+
+void BM_ExportGrid(benchmark::State &state)
+{
+    Fixture &f = Fixture::get();
+    NoLauncher launcher;
+    SystemClock clock;
+    XlsxExporter exporter(launcher, clock);
+    for (auto _ : state) {
+        QGuiApplication::clipboard()->clear();
+        MemoryWatch memory;
+        {
+            QueryResultModel model;
+            data::Db db = f.factory->open();
+            model.bind(db, kQuery, {});
+            exporter.exportGrid(model, QStringLiteral("Form4"));
+        }
+        memory.report(state);
+        releaseMemory();
+    }
+    state.counters["rows"] = kRows;
+}
+
+void BM_ExportFetchedGrid(benchmark::State &state)
+{
+    NoLauncher launcher;
+    SystemClock clock;
+    XlsxExporter exporter(launcher, clock);
+    auto model = readGrid();
+    for (auto _ : state) {
+        QGuiApplication::clipboard()->clear();
+        MemoryWatch memory;
+        exporter.exportGrid(*model, QStringLiteral("Form4"));
+        memory.report(state);
+    }
+    model.reset();
+    releaseMemory();
+    state.counters["rows"] = kRows;
+}
+
+// The same cells, from the same compact table, written by libxlsxwriter alone.
+void BM_LibxlsxwriterDirect(benchmark::State &state)
+{
+    auto model = readGrid();
+    const std::shared_ptr<const ResultTable> table = model->table();
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("direct.xlsx")));
+    for (auto _ : state) {
+        MemoryWatch memory;
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_TRUE;
+        lxw_workbook *workbook = workbook_new_opt(path.constData(), &options);
+        lxw_worksheet *sheet = workbook_add_worksheet(workbook, nullptr);
+        for (int c = 0; c < kColumns; ++c)
+            worksheet_write_string(sheet, 0, lxw_col_t(c), table->headerUtf8(c), nullptr);
+        for (int r = 0; r < table->rowCount(); ++r) {
+            for (int c = 0; c < kColumns; ++c) {
+                const char *cell = table->cellUtf8(r, c);
+                if (*cell)
+                    worksheet_write_string(sheet, lxw_row_t(r + 1), lxw_col_t(c), cell, nullptr);
+            }
+        }
+        if (workbook_close(workbook) != LXW_NO_ERROR)
+            state.SkipWithError("the workbook could not be written");
+        memory.report(state);
+    }
+    model.reset();
+    releaseMemory();
+    state.counters["rows"] = kRows;
+}
+
+} // namespace
+
+BENCHMARK(BM_LibxlsxwriterDirect)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ExportFetchedGrid)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ExportGrid)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    // Exports go to a documents folder of their own, gone at the end.
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toLocal8Bit());
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

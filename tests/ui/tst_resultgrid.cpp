@@ -1,0 +1,330 @@
+// Result grids on every backend: what a binding shows, column widths, the lazy reading of a
+// large result, and the export of a whole grid to an .xlsx file and the clipboard.
+#include "LocalServers.h"
+#include "TestContext.h"
+
+#include "data/ActionError.h"
+#include "data/Db.h"
+#include "ui/ResultGrid.h"
+#include "ui/ResultTable.h"
+#include "ui/XlsxExporter.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlDatabase>
+#include <QStandardItemModel>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace qvt;
+using qvt::test::TestDatabase;
+
+namespace {
+
+const QString kComplaints = QStringLiteral(
+    "select top 250 ID,name,mobile,[issue date],description,status,[close date],ssa,fe,[fe mob],pending,address,"
+    "[user id],circle from complain order by ID");
+
+// n complaints; every third one still open (no close date).
+void addComplaints(TestDatabase &tdb, int n)
+{
+    QList<QVariantList> rows;
+    const QDateTime issued(QDate(2022, 3, 5), QTime(15, 7, 0));
+    for (int i = 1; i <= n; ++i) {
+        rows << QVariantList{QStringLiteral("CUSTOMER %1").arg(i), QStringLiteral("98765%1").arg(i, 5, 10, QLatin1Char('0')),
+                             issued.addSecs(i * 60), QStringLiteral("NO DIAL TONE\tsince \"Monday\""), QStringLiteral("OPEN"),
+                             i % 3 == 0 ? QVariant() : QVariant(issued.addDays(1)), QStringLiteral("KOTA"),
+                             QStringLiteral("RAVI"), QStringLiteral("0833"), i, QStringLiteral("12 MG Road, Kota"),
+                             QStringLiteral("cust%1@ftth").arg(i), QStringLiteral("RAJASTHAN")};
+    }
+    tdb.insertRows(QStringLiteral("complain"),
+                   {"name", "mobile", "issue date", "description", "status", "close date", "ssa", "fe", "fe mob", "pending",
+                    "address", "user id", "circle"},
+                   rows);
+}
+
+// n engineers "ENGINEER 000001" ... made by the database itself.
+void addEngineers(TestDatabase &tdb, int n)
+{
+    data::Db db = tdb.open();
+    if (tdb.kind() == TestDatabase::Kind::Sqlite)
+        db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<%1) "
+                               "INSERT INTO engineer(Engineer,Phone,AREA) SELECT 'ENGINEER '||printf('%06d',i), '98'||i, "
+                               "'AREA '||(i%50) FROM n")
+                    .arg(n));
+    else
+        db.exec(QStringLiteral("INSERT INTO engineer(engineer,phone,area) SELECT 'ENGINEER '||lpad(i::text,6,'0'), "
+                               "'98'||i, 'AREA '||(i%50) FROM generate_series(1,%1) AS i")
+                    .arg(n));
+}
+
+QVariantMap readXlsx(const QString &path)
+{
+    QString error;
+    const QByteArray out = test::runPythonScript(QStringLiteral("read_xlsx.py"), {path}, &error);
+    if (out.isNull())
+        qWarning("%s", qPrintable(error));
+    return QJsonDocument::fromJson(out).object().toVariantMap();
+}
+
+// The user's folders of an export test: a home of its own.
+class ScratchHome {
+public:
+    ScratchHome() : m_old(qgetenv("HOME")) { qputenv("HOME", m_dir.path().toLocal8Bit()); }
+    ~ScratchHome() { qputenv("HOME", m_old); }
+    QString documents() const { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
+    QString path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_old;
+};
+
+} // namespace
+
+class TestResultGrid : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase_data() { TestDatabase::addBackendRows(); }
+    void init() { test::failOnUnexpectedWarnings(); }
+
+    void bindingShowsTheResult()
+    {
+        QVT_OPEN_DATABASE(tdb);
+        addComplaints(*tdb, 12);
+        ResultGrid grid;
+        grid.setColumnWidthTwips(1, 2880); // before the first binding
+        grid.setColumnWidthTwips(4, 567);
+        {
+            data::Db db = tdb->open();
+            grid.bind(db, kComplaints);
+        } // the action's connection is gone; the grid keeps its rows
+        const QAbstractItemModel &m = grid.resultModel();
+        QCOMPARE(m.columnCount(), 14);
+        QCOMPARE(m.rowCount(), 12);
+        QCOMPARE(grid.dataRowCount(), 12);
+        QCOMPARE(rowCounterText(grid.dataRowCount()), QStringLiteral("OPEN FAULT: 12"));
+        QStringList header;
+        for (int c = 0; c < m.columnCount(); ++c)
+            header << m.headerData(c, Qt::Horizontal).toString().toLower();
+        QCOMPARE(header, (QStringList{"id", "name", "mobile", "issue date", "description", "status", "close date", "ssa", "fe",
+                                      "fe mob", "pending", "address", "user id", "circle"}));
+        auto cell = [&](int r, int c) { return m.data(m.index(r, c)); };
+        QCOMPARE(cell(0, 1), QVariant(QStringLiteral("CUSTOMER 1")));
+        QCOMPARE(cell(0, 3), QVariant(QStringLiteral("3/5/2022 3:08:00 PM")));
+        QCOMPARE(cell(1, 6), QVariant(QStringLiteral("3/6/2022 3:07:00 PM")));
+        QCOMPARE(cell(2, 6), QVariant(QString())); // NULL
+        QCOMPARE(cell(11, 10), QVariant(QStringLiteral("12")));
+        QCOMPARE(cell(11, 9), QVariant(QStringLiteral("0833")));
+        QVERIFY(!(m.flags(m.index(0, 0)) & Qt::ItemIsEditable));
+        QCOMPARE(grid.editTriggers(), QAbstractItemView::NoEditTriggers);
+
+        // Widths in twips at the screen's logical DPI, kept across bindings.
+        const int dpi = grid.logicalDpiX();
+        QCOMPARE(grid.columnWidth(1), 2 * dpi);
+        QCOMPARE(grid.columnWidth(4), qRound(567 * dpi / 1440.0));
+        data::Db db = tdb->open();
+        grid.bind(db, QStringLiteral("select ID,name,mobile,status,description from complain where status=?"), {QStringLiteral("NONE")});
+        QCOMPARE(grid.columnWidth(1), 2 * dpi);
+        // An empty result still shows its header row.
+        QCOMPARE(m.rowCount(), 0);
+        QCOMPARE(grid.dataRowCount(), 0);
+        QCOMPARE(m.columnCount(), 5);
+        QCOMPARE(m.headerData(3, Qt::Horizontal).toString().toLower(), QStringLiteral("status"));
+
+        // A statement that fails leaves the grid as it was.
+        QVERIFY_THROWS_EXCEPTION(DbError, grid.bind(db, QStringLiteral("select nothing from nowhere")));
+        QCOMPARE(m.columnCount(), 5);
+    }
+
+    void largeResultIsReadLazily()
+    {
+        QVT_OPEN_DATABASE(tdb);
+        const int total = 100000;
+        addEngineers(*tdb, total);
+        const int connectionsBefore = QSqlDatabase::connectionNames().size();
+
+        QWidget window;
+        auto *grid = new ResultGrid(&window);
+        window.resize(900, 700);
+        window.show();
+        {
+            data::Db db = tdb->open();
+            grid->bind(db, QStringLiteral("select Engineer,Phone,AREA from engineer order by Engineer"));
+        }
+        QCoreApplication::processEvents();
+        QueryResultModel &m = grid->resultModel();
+        QCOMPARE(grid->dataRowCount(), total); // counted by the database
+        QVERIFY2(m.rowCount() < 5 * QueryResultModel::kBatchRows, qPrintable(QString::number(m.rowCount())));
+        QVERIFY(m.canFetchMore());
+        QCOMPARE(m.data(m.index(0, 0)).toString(), QStringLiteral("ENGINEER 000001"));
+        // The grid holds one connection of its own while rows remain unread.
+        QCOMPARE(QSqlDatabase::connectionNames().size(), connectionsBefore + 1);
+
+        // Scrolling to the end reads on; the rows read stay.
+        grid->scrollToBottom();
+        QCoreApplication::processEvents();
+        const int afterScroll = m.rowCount();
+        QVERIFY(afterScroll > QueryResultModel::kBatchRows);
+        m.fetchAll();
+        QCOMPARE(m.rowCount(), total);
+        QCOMPARE(grid->dataRowCount(), total);
+        QVERIFY(!m.canFetchMore());
+        QCOMPARE(m.data(m.index(total - 1, 0)).toString(), QStringLiteral("ENGINEER 100000"));
+        QCOMPARE(QSqlDatabase::connectionNames().size(), connectionsBefore);
+
+        // Binding again while rows remain unread drops the old cursor and its connection.
+        {
+            data::Db db = tdb->open();
+            grid->bind(db, QStringLiteral("select Engineer from engineer"));
+        }
+        QCOMPARE(QSqlDatabase::connectionNames().size(), connectionsBefore + 1);
+        {
+            data::Db db = tdb->open();
+            grid->bind(db, QStringLiteral("select Engineer from engineer where Engineer=?"), {QStringLiteral("ENGINEER 000007")});
+        }
+        QCOMPARE(m.rowCount(), 1);
+        QCOMPARE(QSqlDatabase::connectionNames().size(), connectionsBefore);
+    }
+
+    void countStatements_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("sqlServer");
+        QTest::addColumn<QString>("count");
+        QTest::newRow("order by dropped on SQL Server")
+            << "select * from complain where status<>'CLOSED' order by pending desc" << true
+            << "SELECT COUNT(*) FROM (select * from complain where status<>'CLOSED' ) AS counted";
+        QTest::newRow("kept with TOP") << "select top 5 * from complain order by ID" << true
+                                       << "SELECT COUNT(*) FROM (select top 5 * from complain order by ID) AS counted";
+        QTest::newRow("inner order by and quoted text kept")
+            << "select a from t where b in (select b from u order by c) and d='x order by y' order by [order by]" << true
+            << "SELECT COUNT(*) FROM (select a from t where b in (select b from u order by c) and d='x order by y' ) AS counted";
+        QTest::newRow("other engines keep it") << "select * from complain order by ID;" << false
+                                               << "SELECT COUNT(*) FROM (select * from complain order by ID) AS counted";
+    }
+
+    void countStatements()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, sqlServer);
+        QFETCH(QString, count);
+        QCOMPARE(countStatement(sql, sqlServer), count);
+    }
+
+    void exportWritesTheWholeGrid()
+    {
+        QVT_OPEN_DATABASE(tdb);
+        addComplaints(*tdb, 1200);
+        ScratchHome home;
+        test::FakeLauncher launcher;
+        test::FixedClock clock;
+        XlsxExporter exporter(launcher, clock);
+        ResultGrid grid;
+        {
+            data::Db db = tdb->open();
+            grid.bind(db, kComplaints);
+        }
+        const QString path = exporter.exportGrid(grid.resultModel(), QStringLiteral("Form4"));
+        QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("Form4 2022-03-05 15.07.00.xlsx"));
+        QCOMPARE(QFileInfo(path).absolutePath(), QDir(home.documents()).absolutePath());
+        QCOMPARE(launcher.files, QStringList{path});
+
+        const QVariantMap sheet = readXlsx(path);
+        QCOMPARE(sheet.value("dimensions").toString(), QStringLiteral("A1:N251"));
+        QCOMPARE(sheet.value("types").toStringList(), QStringList{QStringLiteral("s")}); // every cell is text
+        const QVariantList rows = sheet.value("rows").toList();
+        QCOMPARE(rows.size(), 251);
+        const QAbstractItemModel &m = grid.resultModel();
+        for (int r : {0, 1, 2, 249}) {
+            QStringList expected;
+            for (int c = 0; c < 14; ++c)
+                expected << m.data(m.index(r, c)).toString();
+            QStringList got;
+            for (const QVariant &v : rows.at(r + 1).toList())
+                got << v.toString();
+            QCOMPARE(got, expected);
+        }
+        QCOMPARE(rows.at(0).toList().at(3).toString().toLower(), QStringLiteral("issue date"));
+        QCOMPARE(rows.at(250).toList().at(1).toString(), QStringLiteral("CUSTOMER 250"));
+        QVERIFY(rows.at(3).toList().at(6).isNull()); // NULL close date: an empty cell
+
+        // The clipboard: tab between cells, CR between rows, header first; a cell with a tab or
+        // quote is quoted as spreadsheet programs read it.
+        const QStringList lines = QGuiApplication::clipboard()->text().split(u'\r');
+        QCOMPARE(lines.size(), 251);
+        QCOMPARE(lines.at(0).split(u'\t').size(), 14);
+        QCOMPARE(lines.at(1).split(u'\t').mid(0, 4),
+                 (QStringList{"1", "CUSTOMER 1", "9876500001", "3/5/2022 3:08:00 PM"}));
+        QVERIFY(lines.at(1).contains(QStringLiteral("\"NO DIAL TONE\tsince \"\"Monday\"\"\"")));
+
+        // A second export in the same second makes a second file.
+        const QString second = exporter.exportGrid(grid.resultModel(), QStringLiteral("Form4"));
+        QCOMPARE(QFileInfo(second).fileName(), QStringLiteral("Form4 2022-03-05 15.07.00 (2).xlsx"));
+        QVERIFY(QFileInfo(path).size() > 0 && QFileInfo(second).size() > 0);
+
+        // Rows the grid has not read yet are exported too.
+        ResultGrid all;
+        {
+            data::Db db = tdb->open();
+            all.bind(db, QStringLiteral("select ID,name from complain order by ID"));
+        }
+        QVERIFY(all.resultModel().rowCount() < 1200);
+        const QVariantList allRows = readXlsx(exporter.exportGrid(all.resultModel(), QStringLiteral("Form3"))).value("rows").toList();
+        QCOMPARE(allRows.size(), 1201);
+        QCOMPARE(allRows.last().toList().at(1).toString(), QStringLiteral("CUSTOMER 1200"));
+
+        // Any other grid model exports the same way.
+        QStandardItemModel other(1, 2);
+        other.setHorizontalHeaderLabels({QStringLiteral("SITE"), QStringLiteral("STATUS")});
+        other.setItem(0, 0, new QStandardItem(QStringLiteral("KOTA-17")));
+        other.setItem(0, 1, new QStandardItem(QStringLiteral("DOWN")));
+        const QVariantMap small = readXlsx(exporter.exportGrid(other, QStringLiteral("Form5")));
+        QCOMPARE(small.value("rows").toList().at(1).toList(), (QVariantList{QStringLiteral("KOTA-17"), QStringLiteral("DOWN")}));
+    }
+
+    void exportFailures()
+    {
+        QVT_OPEN_DATABASE(tdb);
+        addComplaints(*tdb, 3);
+        ResultGrid grid;
+        {
+            data::Db db = tdb->open();
+            grid.bind(db, kComplaints);
+        }
+        test::FakeLauncher launcher;
+        test::FixedClock clock;
+        XlsxExporter exporter(launcher, clock);
+        ScratchHome home;
+
+        // The documents folder cannot be made: a clear error, nothing on the clipboard.
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        QFile blocker(home.documents());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        try {
+            exporter.exportGrid(grid.resultModel(), QStringLiteral("Form4"));
+            QFAIL("no ActionError");
+        } catch (const ActionError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("could not be created")), qPrintable(e.message()));
+        }
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+        QVERIFY(launcher.files.isEmpty());
+        QVERIFY(blocker.remove());
+
+        // No program opens the file: the error says so, the file and the clipboard stay.
+        launcher.failFiles = true;
+        QVERIFY_THROWS_EXCEPTION(ActionError, exporter.exportGrid(grid.resultModel(), QStringLiteral("Form4")));
+        QVERIFY(QFileInfo::exists(QDir(home.documents()).filePath(QStringLiteral("Form4 2022-03-05 15.07.00.xlsx"))));
+        QVERIFY(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("ID\t"), Qt::CaseInsensitive));
+    }
+};
+
+QVT_TEST_MAIN(TestResultGrid)
+#include "tst_resultgrid.moc"
