@@ -1,12 +1,18 @@
 #include "app/ScreenRegistry.h"
 
+#include "screens/complaints/ComplaintDesk.h"
+#include "screens/complaints/NocPerformanceWindow.h"
+#include "screens/complaints/OpenComplaintBoard.h"
+
 // One line per screen the program has; the main menu enables the entries of the screens
 // registered here.
 namespace qvt {
 
 void registerScreens(ScreenRegistry &registry)
 {
-    (void)registry;
+    registry.add(QStringLiteral("Form3"), Placement::MdiMaximized, [](AppContext &c) { return new ComplaintDesk(c); });
+    registry.add(QStringLiteral("Form4"), Placement::MdiMaximized, [](AppContext &c) { return new OpenComplaintBoard(c); });
+    registry.add(QStringLiteral("Form6"), Placement::OwnWindowCentred, [](AppContext &c) { return new NocPerformanceWindow(c); });
 }
 
 } // namespace qvt
