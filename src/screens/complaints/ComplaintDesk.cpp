@@ -130,6 +130,7 @@ void ComplaintDesk::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    m_clock->stop();
     QWidget::closeEvent(event);
 }
 
