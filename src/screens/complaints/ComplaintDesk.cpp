@@ -80,6 +80,7 @@ ComplaintDesk::ComplaintDesk(AppContext &context, QWidget *parent)
     ui->setupUi(this);
     m_clock->setObjectName(QStringLiteral("Timer1"));
     m_clock->setInterval(1000);
+    ui->WebBrowser1->setAttribute(Qt::WA_StyledBackground); // the pane shows its frame before the first page
     m_view = m_ctx.browsers.create(ui->WebBrowser1);
 
     for (QComboBox *combo : {ui->Combo1, ui->Combo2, ui->Combo3, ui->Combo4, ui->Combo5, ui->Combo6, ui->Combo7})
