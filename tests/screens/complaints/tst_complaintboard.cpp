@@ -2,6 +2,7 @@
 // filters and counter, the look-ups, the export, and the NOC figures for a date range.
 #include "ComplaintFixture.h"
 #include "TestContext.h"
+#include "WindowDriver.h"
 
 #include "data/DemoData.h"
 #include "screens/complaints/ComplaintDesk.h"
@@ -23,44 +24,10 @@ using qvt::test::TestDatabase;
 
 namespace {
 
-QString text(QWidget *w, const char *name)
-{
-    QObject *o = w->findChild<QObject *>(QLatin1String(name));
-    if (auto *e = qobject_cast<QLineEdit *>(o))
-        return e->text();
-    if (auto *c = qobject_cast<QComboBox *>(o))
-        return c->currentText();
-    if (auto *l = qobject_cast<QLabel *>(o))
-        return l->text();
-    if (auto *p = qobject_cast<QPlainTextEdit *>(o))
-        return p->toPlainText();
-    qFatal("no text control %s", name);
-}
-
-QStringList column(QWidget *w, int col)
-{
-    auto *grid = w->findChild<ResultGrid *>(QStringLiteral("MSHFlexGrid1"));
-    QStringList out;
-    for (int r = 0; r < grid->model()->rowCount(); ++r)
-        out << grid->model()->index(r, col).data().toString();
-    return out;
-}
-
-void choose(QWidget *w, const char *name, const QString &entry)
-{
-    auto *combo = w->findChild<QComboBox *>(QLatin1String(name));
-    const int i = combo->findText(entry);
-    if (i >= 0)
-        combo->setCurrentIndex(i);
-    combo->setEditText(entry);
-    emit combo->activated(i);
-}
-
-void leave(QWidget *w, const char *name)
-{
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(w->findChild<QWidget *>(QLatin1String(name)), &out);
-}
+QString text(const QWidget *w, const char *name) { return test::controlText(w, QLatin1String(name)); }
+QStringList column(const QWidget *w, int col) { return test::gridColumn(w, col); }
+void choose(const QWidget *w, const char *name, const QString &entry) { test::chooseEntry(w, QLatin1String(name), entry); }
+void leave(const QWidget *w, const char *name) { test::leaveField(w, QLatin1String(name)); }
 
 // The fixture plus open complaints in other circles, SSAs, statuses and services.
 struct Board {
@@ -112,24 +79,14 @@ private slots:
         QCOMPARE(grid->model()->columnCount(), 18);
         QCOMPARE(grid->model()->headerData(12, Qt::Horizontal).toString(), QStringLiteral("user id"));
         QCOMPARE(grid->columnWidth(4), qRound(2000 * grid->logicalDpiX() / 1440.0));
-        const QList<QPair<const char *, const char *>> texts = {
+        const QString m = test::textMismatches(b.w.get(), {
             {"Combo2", "SELECT STATUS"}, {"Combo1", "SELECT CIRCLE"}, {"Combo5", ""}, {"Combo6", "SERVICE"},
             {"Combo4", "SELECT ENGINEER"}, {"Combo3", "SELECT STATUS"}, {"Text7", "START DATE"}, {"Text5", "END DATE"},
             {"Command2", "BACK"}, {"Command11", "EXPORT"}, {"Command1", "NOC PERFORMANCE"}, {"Label1", "ENTER FT NO"},
             {"Label2", "USER ID"}, {"Label5", "Engineer Name"}, {"Label7", "Status"}, {"Label6", "Customer Name"},
-            {"Label8", "Customer Phone No."}, {"Label9", "Action Taken"}};
-        for (const auto &[name, caption] : texts) {
-            QObject *o = b.w->findChild<QObject *>(QLatin1String(name));
-            QVERIFY2(o, name);
-            QCOMPARE(qobject_cast<QPushButton *>(o) ? static_cast<QPushButton *>(o)->text() : text(b.w.get(), name), QString::fromLatin1(caption));
-        }
-        auto entries = [&](const char *name) {
-            auto *c = b.w->findChild<QComboBox *>(QLatin1String(name));
-            QStringList out;
-            for (int i = 0; i < c->count(); ++i)
-                out << c->itemText(i);
-            return out;
-        };
+            {"Label8", "Customer Phone No."}, {"Label9", "Action Taken"}});
+        QVERIFY2(m.isEmpty(), qPrintable(m));
+        auto entries = [&](const char *name) { return test::listEntries(b.w.get(), QLatin1String(name)); };
         QCOMPARE(entries("Combo2"), QStringList({"ALL", "CLOSED", "OPEN", "NEW", "VOIP", "OPEN-FE"}));
         QCOMPARE(entries("Combo6"), QStringList({"FTTH", "BBOWIFI", "AF", "MTNL"}));
         QCOMPARE(entries("Combo3"), QStringList({"OPEN", "OPEN-FE", "SITE-DOWN"}));
@@ -172,10 +129,7 @@ private slots:
     {
         Board b;
         choose(b.w.get(), "Combo1", QStringLiteral("DELHI"));
-        auto *ssa = b.w->findChild<QComboBox *>(QStringLiteral("Combo5"));
-        QStringList clusters;
-        for (int i = 0; i < ssa->count(); ++i)
-            clusters << ssa->itemText(i);
+        QStringList clusters = test::listEntries(b.w.get(), QStringLiteral("Combo5"));
         clusters.sort();
         QCOMPARE(clusters, QStringList({"NORTH DELHI", "SOUTH DELHI"}));
         // The counter counts the complaint rows, not the SSAs.
@@ -189,14 +143,10 @@ private slots:
         w->findChild<QLineEdit *>(QStringLiteral("Text3"))->setText(QStringLiteral("called"));
         w->findChild<QLineEdit *>(QStringLiteral("Text1"))->setText(QString::number(b.nehaOpen));
         leave(w, "Text1");
-        QCOMPARE(text(w, "Label3"), QStringLiteral("NEHA GUPTA"));
-        QCOMPARE(text(w, "Combo3"), QStringLiteral("OPEN"));
-        QCOMPARE(text(w, "Combo4"), QStringLiteral("ENG A"));
-        QCOMPARE(text(w, "Text4"), QStringLiteral("9700000001"));
-        QCOMPARE(text(w, "Text2"), ComplaintFixture::neha);
-        QCOMPARE(text(w, "Label4"), ComplaintFixture::raviMobile);
-        QCOMPARE(text(w, "Text6"), QStringLiteral("SIGNAL WEAK"));
-        QCOMPARE(text(w, "Text3"), QString());
+        const QString m = test::textMismatches(w, {{"Label3", "NEHA GUPTA"}, {"Combo3", "OPEN"}, {"Combo4", "ENG A"},
+                                                    {"Text4", "9700000001"}, {"Text2", ComplaintFixture::neha},
+                                                    {"Label4", ComplaintFixture::raviMobile}, {"Text6", "SIGNAL WEAK"}, {"Text3", ""}});
+        QVERIFY2(m.isEmpty(), qPrintable(m));
 
         // The customer's last complaint fills the number box; the description stays.
         leave(w, "Text2");

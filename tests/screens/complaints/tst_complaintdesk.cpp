@@ -3,6 +3,7 @@
 // control name against a real SQLite database and the fakes.
 #include "ComplaintFixture.h"
 #include "TestContext.h"
+#include "WindowDriver.h"
 
 #include "app/Settings.h"
 #include "screens/complaints/ComplaintDesk.h"
@@ -45,17 +46,7 @@ struct Desk {
             qFatal("no control %s", name);
         return c;
     }
-    QString text(const char *name) const
-    {
-        QObject *o = w->findChild<QObject *>(QLatin1String(name));
-        if (auto *e = qobject_cast<QLineEdit *>(o))
-            return e->text();
-        if (auto *c = qobject_cast<QComboBox *>(o))
-            return c->currentText();
-        if (auto *l = qobject_cast<QLabel *>(o))
-            return l->text();
-        qFatal("no text control %s", name);
-    }
+    QString text(const char *name) const { return test::controlText(w.get(), QLatin1String(name)); }
     void type(const char *name, const QString &value) const
     {
         QObject *o = w->findChild<QObject *>(QLatin1String(name));
@@ -67,22 +58,8 @@ struct Desk {
             qFatal("no input control %s", name);
     }
     void click(const char *name) const { get<QPushButton>(name)->click(); }
-    // A choice in a list: the entry's text becomes the list's text.
-    void choose(const char *name, const QString &entry) const
-    {
-        auto *combo = get<QComboBox>(name);
-        const int i = combo->findText(entry);
-        if (i >= 0)
-            combo->setCurrentIndex(i);
-        combo->setEditText(entry);
-        emit combo->activated(i);
-    }
-    // The focus leaves the box for another control.
-    void leave(const char *name) const
-    {
-        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(get<QWidget>(name), &out);
-    }
+    void choose(const char *name, const QString &entry) const { test::chooseEntry(w.get(), QLatin1String(name), entry); }
+    void leave(const char *name) const { test::leaveField(w.get(), QLatin1String(name)); }
     void search(const QString &key) const
     {
         type("Text1", key);
@@ -93,22 +70,9 @@ struct Desk {
         type("Text6", number);
         leave("Text6");
     }
-    QStringList gridColumn(int column) const
-    {
-        auto *grid = get<ResultGrid>("MSHFlexGrid1");
-        QStringList out;
-        for (int r = 0; r < grid->model()->rowCount(); ++r)
-            out << grid->model()->index(r, column).data().toString();
-        return out;
-    }
-    QStringList entries(const char *name) const
-    {
-        auto *combo = get<QComboBox>(name);
-        QStringList out;
-        for (int i = 0; i < combo->count(); ++i)
-            out << combo->itemText(i);
-        return out;
-    }
+    QStringList gridColumn(int column) const { return test::gridColumn(w.get(), column); }
+    QStringList entries(const char *name) const { return test::listEntries(w.get(), QLatin1String(name)); }
+    QString mismatches(const QList<QPair<QString, QString>> &expected) const { return test::textMismatches(w.get(), expected); }
     QPair<QString, QString> lastMessage() const
     {
         const auto &shown = t.messages.shown();
@@ -157,7 +121,7 @@ private slots:
     void captionsAreTheDesksOwn()
     {
         Desk d;
-        const QList<QPair<const char *, const char *>> captions = {
+        const QList<QPair<QString, QString>> captions = {
             {"Label1", "User Name"}, {"Label2", "Customer Name"}, {"Label3", "SSA:"}, {"Label4", "Phone"},
             {"Label5", "Complain Desscription"}, {"Label6", "OPEN COMPLAIN"}, {"Label8", "COMPLAIN NUMBER"},
             {"Label9", "CUSTOMER NAME"}, {"Label10", "CATAGORY"}, {"Label11", "PHONE"}, {"Label12", "COMPLAIN DESCRIPTION"},
@@ -168,12 +132,8 @@ private slots:
             {"Command8", "Search User"}, {"Command1", "Submit Complain"}, {"Command2", "UPDATE"},
             {"Command3", "CLOSED COMPLAIN"}, {"Command5", "Update"}, {"Command10", "UPDATE VOIP"}, {"Command4", "OPEN AP"},
             {"Command6", "CLEAR"}, {"Command7", "SHOW OPEN COMPLAIN"}};
-        for (const auto &[name, caption] : captions) {
-            QObject *o = d.w->findChild<QObject *>(QLatin1String(name));
-            QVERIFY2(o, name);
-            const QString text = qobject_cast<QPushButton *>(o) ? static_cast<QPushButton *>(o)->text() : static_cast<QLabel *>(o)->text();
-            QCOMPARE(text, QString::fromLatin1(caption));
-        }
+        const QString m = d.mismatches(captions);
+        QVERIFY2(m.isEmpty(), qPrintable(m));
         for (const char *name : {"Text1", "Text2", "Text3", "Text4", "Text5", "Text6", "Text7", "Text8", "Text9", "Text10", "Text11",
                                  "Text12", "Text13", "Text14", "Text15", "Text16", "Text17", "Text18", "Text19", "Text20", "Text21"})
             QVERIFY2(d.w->findChild<QLineEdit *>(QLatin1String(name)), name);
@@ -195,39 +155,21 @@ private slots:
         Desk d;
         d.search(key);
         QVERIFY2(d.t.messages.shown().isEmpty(), qPrintable(d.t.messages.last()));
-        // The customer's record, trimmed but for the service.
-        QCOMPARE(d.text("Text1"), ComplaintFixture::ravi);
-        QCOMPARE(d.text("Text2"), QStringLiteral("RAVI SHARMA"));
-        QCOMPARE(d.text("Text4"), ComplaintFixture::raviMobile);
-        QCOMPARE(d.text("Combo4"), QStringLiteral("DELHI"));
-        QCOMPARE(d.text("Combo5"), QStringLiteral("NORTH DELHI"));
-        QCOMPARE(d.text("Label22"), QStringLiteral("FTTH "));
-        QCOMPARE(d.text("Text3"), QStringLiteral("BA1001"));
-        QCOMPARE(d.text("Label27"), QStringLiteral("BB_50MBPS"));
-        QCOMPARE(d.text("Text16"), QStringLiteral("CBA-1"));
-        QCOMPARE(d.text("Text17"), QStringLiteral("ravi@mail.example"));
-        QCOMPARE(d.text("Combo6"), QStringLiteral("YES"));
-        QCOMPARE(d.text("Text18"), QStringLiteral("ND-OLT-1"));
-        QCOMPARE(d.text("Text19"), QStringLiteral("CC:2D:E0:0C:11:5A, 10.0.1.1"));
-        QCOMPARE(d.text("Text20"), QStringLiteral("100.64.1.1"));
-        QCOMPARE(d.text("Text21"), QStringLiteral("CC:2D:E0:0C:11:5A"));
+        // The customer's record, trimmed but for the service; the engineers of his circle and
+        // SSA with the last one proposed; his open complaint, whose address replaces his.
+        const QString m = d.mismatches({
+            {"Text1", ComplaintFixture::ravi}, {"Text2", "RAVI SHARMA"}, {"Text4", ComplaintFixture::raviMobile},
+            {"Combo4", "DELHI"}, {"Combo5", "NORTH DELHI"}, {"Label22", "FTTH "}, {"Text3", "BA1001"},
+            {"Label27", "BB_50MBPS"}, {"Text16", "CBA-1"}, {"Text17", "ravi@mail.example"}, {"Combo6", "YES"},
+            {"Text18", "ND-OLT-1"}, {"Text19", "CC:2D:E0:0C:11:5A, 10.0.1.1"}, {"Text20", "100.64.1.1"},
+            {"Text21", "CC:2D:E0:0C:11:5A"}, {"Text12", "ENG B"}, {"Text13", "9700000002"},
+            {"Text6", QString::number(d.fixture.openNumber)}, {"Text7", "RAVI SHARMA"}, {"Text9", ComplaintFixture::raviMobile},
+            {"Combo2", "NA"}, {"Label7", "SPEED ISSUE"}, {"Combo3", "ENG A"}, {"Text5", "9700000001"},
+            {"Text8", "Flat 2, Civil Lines"}, {"Text14", "3/5/2022 10:59:00 AM"}, {"Text15", ComplaintFixture::ravi},
+            {"Label34", "NEW"}});
+        QVERIFY2(m.isEmpty(), qPrintable(m));
         QCOMPARE(d.get<QLineEdit>("Text18")->palette().color(QPalette::Base), QColor(0, 255, 0));
-        // The engineers of the circle and SSA; the last one is proposed.
         QCOMPARE(d.entries("Combo7"), QStringList({"ENG A ", "ENG B"}));
-        QCOMPARE(d.text("Text12"), QStringLiteral("ENG B"));
-        QCOMPARE(d.text("Text13"), QStringLiteral("9700000002"));
-        // The open complaint, with the complaint's address in place of the customer's.
-        QCOMPARE(d.text("Text6"), QString::number(d.fixture.openNumber));
-        QCOMPARE(d.text("Text7"), QStringLiteral("RAVI SHARMA"));
-        QCOMPARE(d.text("Text9"), ComplaintFixture::raviMobile);
-        QCOMPARE(d.text("Combo2"), QStringLiteral("NA"));
-        QCOMPARE(d.text("Label7"), QStringLiteral("SPEED ISSUE"));
-        QCOMPARE(d.text("Combo3"), QStringLiteral("ENG A"));
-        QCOMPARE(d.text("Text5"), QStringLiteral("9700000001"));
-        QCOMPARE(d.text("Text8"), QStringLiteral("Flat 2, Civil Lines"));
-        QCOMPARE(d.text("Text14"), QStringLiteral("3/5/2022 10:59:00 AM"));
-        QCOMPARE(d.text("Text15"), ComplaintFixture::ravi);
-        QCOMPARE(d.text("Label34"), QStringLiteral("NEW"));
         // Every complaint of the customer, newest number first.
         QCOMPARE(d.gridColumn(0), QStringList({QString::number(d.fixture.openNumber), QString::number(d.fixture.closedNumber)}));
         QCOMPARE(d.gridColumn(1).first(), QStringLiteral("3/5/2022 10:59:00 AM"));
@@ -286,14 +228,12 @@ private slots:
         QTest::keyClicks(number, QString::number(d.fixture.closedNumber));
         QTest::keyClick(number, Qt::Key_Return);
         QVERIFY(QApplication::focusWidget() != number);
-        QCOMPARE(d.text("Text6"), QString::number(d.fixture.closedNumber));
-        QCOMPARE(d.text("Label7"), QStringLiteral("DDOS@1-Feb-22 9:0 AM Closed by: DESK1"));
-        QCOMPARE(d.text("Label34"), QStringLiteral("CLOSED"));
-        QCOMPARE(d.text("Combo2"), QStringLiteral("OTHER"));
-        QCOMPARE(d.text("Combo4"), QStringLiteral("DELHI"));
-        QCOMPARE(d.text("Combo5"), QStringLiteral("NORTH DELHI"));
-        QCOMPARE(d.text("Text15"), ComplaintFixture::ravi);
-        QCOMPARE(d.text("Text14"), QStringLiteral("2/1/2022 9:00:00 AM"));
+        const QString m = d.mismatches({
+            {"Text6", QString::number(d.fixture.closedNumber)}, {"Text7", "RAVI SHARMA"}, {"Text9", ComplaintFixture::raviMobile},
+            {"Label7", "DDOS@1-Feb-22 9:0 AM Closed by: DESK1"}, {"Label34", "CLOSED"}, {"Combo2", "OTHER"},
+            {"Combo3", "ENG A"}, {"Text5", "9700000001"}, {"Text8", "Flat 2, Civil Lines"}, {"Combo4", "DELHI"},
+            {"Combo5", "NORTH DELHI"}, {"Text15", ComplaintFixture::ravi}, {"Text14", "2/1/2022 9:00:00 AM"}});
+        QVERIFY2(m.isEmpty(), qPrintable(m));
         QCOMPARE(d.entries("Combo3"), QStringList({"ENG A ", "ENG B"}));
         QCOMPARE(d.gridColumn(0).size(), 2);
         QVERIFY(d.get<QPushButton>("Command2")->isEnabled());
@@ -748,6 +688,31 @@ private slots:
         view->failLoads = true;
         emit d.get<ui::ClickableLabel>("Label26")->clicked();
         QCOMPARE(d.t.messages.errors(), 1);
+    }
+
+    void aPageWaitCannotBeStartedTwiceNorTheDeskClosedUnderIt()
+    {
+        Desk d;
+        d.t.settings.set(keys::PolicyHost, QStringLiteral("policy.example"));
+        auto *view = d.t.browsers.view(QStringLiteral("WebBrowser1"));
+        view->bodies = {QStringLiteral("AP-17")};
+        bool closed = true;
+        bool waited = false;
+        view->onWait = [&] {
+            if (std::exchange(waited, true))
+                return;
+            emit d.get<ui::ClickableLabel>("Label26")->clicked(); // a second click while waiting
+            emit d.get<ui::ClickableLabel>("Label29")->clicked();
+            closed = d.w->close();
+        };
+        d.search(ComplaintFixture::ravi);
+        emit d.get<ui::ClickableLabel>("Label29")->clicked();
+        QCOMPARE(view->loaded.size(), 1);
+        QVERIFY(!closed);
+        QCOMPARE(d.lastMessage(), msg("KESTREL KOVA", QStringLiteral("AP UPDATED")));
+        QCOMPARE(d.t.messages.shown().size(), 1);
+        // Once the wait is over the desk closes as usual.
+        QVERIFY(d.w->close());
     }
 
     void policyHostDefaultsToTheDatabaseServer()
