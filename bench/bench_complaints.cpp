@@ -113,6 +113,7 @@ struct Raw {
     QSqlDatabase conn;
     data::Dialect dialect{data::Backend::Sqlite};
     explicit Raw(const data::ConnectionFactory &f) : conn(f.openConnection(data::newConnectionName(QStringLiteral("raw")))) {}
+    explicit Raw(QSqlDatabase db) : conn(std::move(db)) {}
     ~Raw()
     {
         const QString name = conn.connectionName();
@@ -255,6 +256,23 @@ void BM_SearchUserRaw(benchmark::State &state, int customers)
     state.counters["customers"] = customers;
 }
 
+// The same, with a plain connection of its own per search, as an action has.
+void BM_SearchUserRawConnecting(benchmark::State &state, int customers)
+{
+    const QString path = network(customers).config().path;
+    int i = 0;
+    for (auto _ : state) {
+        const QString name = data::newConnectionName(QStringLiteral("raw"));
+        {
+            Raw raw(QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name));
+            raw.conn.setDatabaseName(path);
+            raw.conn.open();
+            searchUserRaw(raw, searchKey(i++, customers));
+        }
+    }
+    state.counters["customers"] = customers;
+}
+
 void BM_LoadComplaint(benchmark::State &state, int customers)
 {
     const auto &f = network(customers);
@@ -361,6 +379,7 @@ int main(int argc, char **argv)
         add("ActionConnection/" + s, [n](benchmark::State &st) { BM_ActionConnection(st, n); });
         add("SearchUser/" + s, [n](benchmark::State &st) { BM_SearchUser(st, n); });
         add("SearchUserRaw/" + s, [n](benchmark::State &st) { BM_SearchUserRaw(st, n); });
+        add("SearchUserRawConnecting/" + s, [n](benchmark::State &st) { BM_SearchUserRawConnecting(st, n); });
         add("LoadComplaint/" + s, [n](benchmark::State &st) { BM_LoadComplaint(st, n); });
         add("LoadComplaintRaw/" + s, [n](benchmark::State &st) { BM_LoadComplaintRaw(st, n); });
         for (const BoardCase &c : boardCases()) {

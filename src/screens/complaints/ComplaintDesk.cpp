@@ -63,6 +63,26 @@ QString noSuchCustomer(const QString &customerId)
     return QStringLiteral("CUSTOMER ID ") + customerId.trimmed() + QStringLiteral(" DOES NOT EXIST");
 }
 
+// A message an action decides on, shown once the action has closed its connection (no
+// connection waits on the operator).
+class Reply {
+public:
+    void set(const QString &title, const QString &text)
+    {
+        m_title = title;
+        m_text = text;
+    }
+    void show(Messages &messages) const
+    {
+        if (!m_text.isEmpty())
+            messages.info(m_title, m_text);
+    }
+
+private:
+    QString m_title;
+    QString m_text;
+};
+
 // Whole hours from the complaint's logging to now; a complaint without a readable issue
 // date cannot be given any.
 int pendingSince(const ComplaintStore::Complaint &complaint, const QDateTime &now)
@@ -150,12 +170,13 @@ void ComplaintDesk::searchCustomer()
         m_ctx.messages.info(kQvtCrm, QStringLiteral("PLEASE ENTER A CUSTOMER ID, PHONE, BA OR MOBILE NUMBER"));
         return;
     }
+    Reply reply;
     stopOnError(m_ctx.messages, [&] {
         data::Db db = m_ctx.database.open();
         ComplaintStore store(db);
         const auto customer = store.findCustomer(key);
         if (!customer) {
-            m_ctx.messages.info(kQvtCrm, QStringLiteral("NO CUSTOMER FOUND FOR ") + ui->Text1->text());
+            reply.set(kQvtCrm, QStringLiteral("NO CUSTOMER FOUND FOR ") + ui->Text1->text());
             return;
         }
         ui::clearList(ui->Combo7);
@@ -208,6 +229,7 @@ void ComplaintDesk::searchCustomer()
         if (const auto mac = store.onuMac(customerId))
             ui->Text21->setText(*mac);
     });
+    reply.show(m_ctx.messages);
 }
 
 void ComplaintDesk::showComplaintSummary(const ComplaintStore::Complaint &c)
@@ -306,6 +328,7 @@ void ComplaintDesk::complaintEngineerChosen()
 
 void ComplaintDesk::submitComplaint()
 {
+    Reply reply;
     stopOnError(m_ctx.messages, [&] {
         data::Db db = m_ctx.database.open();
         ComplaintStore store(db);
@@ -313,19 +336,19 @@ void ComplaintDesk::submitComplaint()
         if (const auto open = store.openComplaintOf(ui->Text1->text())) {
             showComplaintSummary(*open);
             ui::setListText(ui->Combo2, open->status);
-            m_ctx.messages.info(kZaru, QStringLiteral(" HAS ALREADY AN OPEN COMPLAIN"));
+            reply.set(kZaru, QStringLiteral(" HAS ALREADY AN OPEN COMPLAIN"));
             return;
         }
         const QStringList required = {ui->Text1->text(),  ui->Text2->text(),  ui->Text4->text(),
                                       ui->Combo1->currentText(), ui->Text12->text(), ui->Text13->text(),
                                       ui->Combo4->currentText(), ui->Combo5->currentText()};
         if (required.contains(QString())) {
-            m_ctx.messages.info(kZaru, QStringLiteral("PLEASE FILL ALL THE DATA"));
+            reply.set(kZaru, QStringLiteral("PLEASE FILL ALL THE DATA"));
             return;
         }
         const QString mobile = ui->Text4->text().trimmed();
         if (!isMobileNumber(mobile)) {
-            m_ctx.messages.info(kZaru, kMobileNotANumber);
+            reply.set(kZaru, kMobileNotANumber);
             return;
         }
         ComplaintStore::NewComplaint c;
@@ -345,19 +368,21 @@ void ComplaintDesk::submitComplaint()
         c.otc = ui->Text20->text();
         const QString number = QString::number(store.submit(c));
         ui->Label16->setText(number);
-        m_ctx.messages.info(kZaru, QStringLiteral("Complain Submitted Successfully with Complain No") + number);
+        reply.set(kZaru, QStringLiteral("Complain Submitted Successfully with Complain No") + number);
     });
+    reply.show(m_ctx.messages);
 }
 
 void ComplaintDesk::updateComplaint()
 {
     const QString numberText = ui->Text6->text();
     const QString user = m_ctx.session.UserName;
+    Reply reply;
     stopOnError(m_ctx.messages, [&] {
         data::Db db = m_ctx.database.open();
         ComplaintStore store(db);
         if (ui->Text10->text().isEmpty()) {
-            m_ctx.messages.info(kQvt, QStringLiteral("PLEASE FILL UPDATE"));
+            reply.set(kQvt, QStringLiteral("PLEASE FILL UPDATE"));
         } else if (const auto c = store.complaint(numberText)) {
             const QDateTime now = eventTime();
             const QString block = QStringLiteral("@") + data::formatEventTime(now) + QStringLiteral(" Update by: ") + user
@@ -366,17 +391,18 @@ void ComplaintDesk::updateComplaint()
             if (store.appendUpdate(number, block, pendingSince(*c, now), ui->Combo2->currentText()) > 0) {
                 if (const auto stored = store.complaint(numberText))
                     ui->Label7->setText(stored->description.trimmed());
-                m_ctx.messages.info(kQvtCrm, QStringLiteral("COMPLAINT UPDATED"));
+                reply.set(kQvtCrm, QStringLiteral("COMPLAINT UPDATED"));
             } else {
-                m_ctx.messages.info(kQvtCrm, noSuchComplaint(numberText));
+                reply.set(kQvtCrm, noSuchComplaint(numberText));
             }
         } else {
-            m_ctx.messages.info(kQvtCrm, noSuchComplaint(numberText));
+            reply.set(kQvtCrm, noSuchComplaint(numberText));
         }
         // A wire-down category marks the customer's outage record, whatever became of the update.
         if (ui->Combo2->currentText() == QLatin1String("WIRE DOWN"))
             store.markOffline(ui->Text15->text(), ui->Combo2->currentText());
     });
+    reply.show(m_ctx.messages);
 }
 
 void ComplaintDesk::closeComplaint()
@@ -384,29 +410,31 @@ void ComplaintDesk::closeComplaint()
     const QString numberText = ui->Text6->text();
     const QString user = m_ctx.session.UserName;
     bool closed = false;
+    Reply reply;
     stopOnError(m_ctx.messages, [&] {
         const QDateTime now = eventTime();
         data::Db db = m_ctx.database.open();
         ComplaintStore store(db);
         const auto c = store.complaint(numberText);
         if (!c) {
-            m_ctx.messages.info(kQvt, noSuchComplaint(numberText));
+            reply.set(kQvt, noSuchComplaint(numberText));
             return;
         }
         if (user.isEmpty()) {
-            m_ctx.messages.info(kQvt, QStringLiteral("YOU ARE NOT LOGIN PLEASE CLOSE WINDO AND LOGIN AGAIN"));
+            reply.set(kQvt, QStringLiteral("YOU ARE NOT LOGIN PLEASE CLOSE WINDO AND LOGIN AGAIN"));
             return;
         }
         const QString block = QStringLiteral("@") + data::formatEventTime(now) + QStringLiteral(" Closed by: ") + user;
         const qint64 number = *ComplaintStore::complaintNumber(numberText);
         if (store.close(number, block, now, pendingSince(*c, now), user, ui->Combo2->currentText()) == 0) {
-            m_ctx.messages.info(kQvt, noSuchComplaint(numberText));
+            reply.set(kQvt, noSuchComplaint(numberText));
             return;
         }
         if (const auto stored = store.complaint(numberText))
             ui->Label7->setText(stored->description.trimmed());
         closed = true;
     });
+    reply.show(m_ctx.messages);
     if (!closed)
         return;
     // The customer is told through the complaint-closed hook; the request is not waited for and
@@ -429,37 +457,41 @@ void ComplaintDesk::updateCustomer()
         m_ctx.messages.info(kZaru, kMobileNotANumber);
         return;
     }
+    Reply reply;
     stopOnError(m_ctx.messages, [&] {
         data::Db db = m_ctx.database.open();
         const int changed = ComplaintStore(db).updateCustomer({ui->Text1->text(), ui->Text18->text(), ui->Text2->text(), mobile,
                                                                ui->Text8->text(), ui->Text16->text(), ui->Text17->text(),
                                                                ui->Combo6->currentText()});
-        m_ctx.messages.info(kZaru, changed > 0 ? QStringLiteral("DATA UPDATED") : noSuchCustomer(ui->Text1->text()));
+        reply.set(kZaru, changed > 0 ? QStringLiteral("DATA UPDATED") : noSuchCustomer(ui->Text1->text()));
     });
+    reply.show(m_ctx.messages);
 }
 
 void ComplaintDesk::updateVoipAddress()
 {
     const QString address = ui->Text20->text();
     const QString customerId = ui->Text1->text().trimmed();
+    Reply reply;
     stopOnError(m_ctx.messages, [&] {
         data::Db db = m_ctx.database.open();
         ComplaintStore store(db);
         auto holder = store.voipAddressHolder(address);
         if (!holder) {
             if (store.assignVoipAddress(customerId, address) > 0) {
-                m_ctx.messages.info(kZaru, QStringLiteral("DATA UPDATED"));
+                reply.set(kZaru, QStringLiteral("DATA UPDATED"));
                 return;
             }
             // Taken by another desk in the meantime, or no such customer.
             holder = store.voipAddressHolder(address);
             if (!holder) {
-                m_ctx.messages.info(kZaru, noSuchCustomer(customerId));
+                reply.set(kZaru, noSuchCustomer(customerId));
                 return;
             }
         }
-        m_ctx.messages.info(kQvtCrm, QStringLiteral("IP ALREADY IN USE FOR USER ") + *holder);
+        reply.set(kQvtCrm, QStringLiteral("IP ALREADY IN USE FOR USER ") + *holder);
     });
+    reply.show(m_ctx.messages);
 }
 
 void ComplaintDesk::openAccessPoint()
@@ -533,13 +565,13 @@ void ComplaintDesk::storeAccessPoint()
         m_ctx.messages.show(QString(), QStringLiteral("OFFLINE"), Messages::Icon::None);
         return;
     }
+    Reply reply;
     stopOnError(m_ctx.messages, [&] {
         data::Db db = m_ctx.database.open();
-        if (ComplaintStore(db).setAccessPoint(m_policyKey.id, ap) > 0)
-            m_ctx.messages.info(QStringLiteral("KESTREL KOVA"), QStringLiteral("AP UPDATED"));
-        else
-            m_ctx.messages.info(QStringLiteral("KESTREL KOVA"), noSuchCustomer(m_policyKey.id));
+        const bool stored = ComplaintStore(db).setAccessPoint(m_policyKey.id, ap) > 0;
+        reply.set(QStringLiteral("KESTREL KOVA"), stored ? QStringLiteral("AP UPDATED") : noSuchCustomer(m_policyKey.id));
     });
+    reply.show(m_ctx.messages);
 }
 
 // ------------------------------------------------------------------------------------- desk
