@@ -180,9 +180,13 @@ CREATE TABLE complain (
 );
 CREATE INDEX ix_complain_user_status ON complain([user id], status);
 CREATE INDEX ix_complain_status_pending ON complain(status, pending);
-CREATE INDEX ix_complain_circle ON complain(circle, status, pending);
-CREATE INDEX ix_complain_ssa ON complain(ssa, circle, status, pending);
-CREATE INDEX ix_complain_srv ON complain(srv, status, pending);
+-- The open-complaint board lists the complaints not closed, most pending first, by circle,
+-- SSA or service; these indexes hold the open ones only (a small share of the table).
+CREATE INDEX ix_complain_open ON complain(pending) WHERE status <> 'CLOSED';
+CREATE INDEX ix_complain_open_circle ON complain(circle, pending) WHERE status <> 'CLOSED';
+CREATE INDEX ix_complain_open_ssa ON complain(ssa, circle, pending) WHERE status <> 'CLOSED';
+CREATE INDEX ix_complain_open_srv ON complain(srv, pending) WHERE status <> 'CLOSED';
+CREATE INDEX ix_complain_open_issue ON complain([issue date]) WHERE status <> 'CLOSED';
 CREATE INDEX ix_complain_issue ON complain([issue date]);
 CREATE INDEX ix_complain_close ON complain([close date], ne);
 

@@ -1,0 +1,395 @@
+// The complaint windows on a large SQLite network: the whole "Search User" action, loading a
+// complaint by number, the open-complaint board's load and filters until the first rows show,
+// and NOC PERFORMANCE over a month; each beside the same statements run directly on the
+// engine (one open connection, plain QSqlQuery).
+//
+// Sizes: QVT_BENCH_CUSTOMERS (default "10000,1000000"), two complaints per customer, 5% open.
+// The generated databases are kept in QVT_BENCH_CACHE (default: <temp>/qvt-bench-cache) and
+// reused by later runs. Results: --benchmark_out=bench/results/complaints.json
+#include "admin/Generate.h"
+#include "data/DateTexts.h"
+#include "data/Db.h"
+#include "data/Schema.h"
+#include "screens/complaints/ComplaintStore.h"
+#include "ui/ResultGrid.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+
+using namespace qvt;
+
+namespace {
+
+const QDateTime kNow(QDate(2022, 3, 5), QTime(15, 7));
+constexpr int kFirstRows = 100; // what the board shows before the operator scrolls
+
+QString cacheFolder()
+{
+    const QString dir = qEnvironmentVariable("QVT_BENCH_CACHE", QDir::tempPath() + QStringLiteral("/qvt-bench-cache"));
+    QDir().mkpath(dir);
+    return dir;
+}
+
+data::DatabaseConfig sqliteConfig(const QString &path)
+{
+    data::DatabaseConfig c;
+    c.backend = data::Backend::Sqlite;
+    c.path = path;
+    return c;
+}
+
+// The generated network of this size, made once and cached.
+const data::ConnectionFactory &network(int customers)
+{
+    static std::map<int, std::unique_ptr<data::ConnectionFactory>> networks;
+    auto &f = networks[customers];
+    if (f)
+        return *f;
+    const QString path = cacheFolder() + QStringLiteral("/complaints-%1-v2.db").arg(customers);
+    if (!QFile::exists(path)) {
+        const QString building = path + QStringLiteral(".building");
+        QFile::remove(building);
+        std::fprintf(stderr, "generating %d customers into %s\n", customers, qPrintable(path));
+        {
+            data::ConnectionFactory maker(sqliteConfig(building), true);
+            data::Db db = maker.open();
+            data::schema::create(db);
+            admin::generateNetwork(db, {customers, 2, 0.05, 20221213}, kNow,
+                                   [](const QString &line) { std::fprintf(stderr, "  %s\n", qPrintable(line)); });
+        }
+        QFile::rename(building, path);
+    }
+    f = std::make_unique<data::ConnectionFactory>(sqliteConfig(path));
+    return *f;
+}
+
+// The search key of the i-th search: id, indicator, BA or mobile in turn, of customers spread
+// over the whole table.
+QString searchKey(int i, int customers)
+{
+    const int c = int((qint64(i) * 7919 + 13) % customers);
+    switch (i % 4) {
+    case 0: return admin::generatedCustomerId(c).toLower();
+    case 1: return admin::generatedIndicator(c);
+    case 2: return admin::generatedBa(c).toLower();
+    default: return QStringLiteral("9%1").arg(800000000 + c);
+    }
+}
+
+QString circleOf(int i) { return i % 2 ? QStringLiteral("DELHI") : QStringLiteral("PUNJAB"); }
+
+// --------------------------------------------------------------------- raw engine baselines
+
+// Runs one statement on the open connection and reads every value of `maxRows` rows.
+int rawQuery(QSqlDatabase &conn, const data::Dialect &dialect, const QString &sql, const QVariantList &params,
+             int maxRows = std::numeric_limits<int>::max())
+{
+    QSqlQuery q(conn);
+    q.setForwardOnly(true);
+    q.prepare(dialect.translate(sql));
+    for (const QVariant &p : params)
+        q.addBindValue(p.typeId() == QMetaType::QDateTime ? data::bindableDateTime(p.toDateTime(), dialect.backend()) : p);
+    if (!q.exec())
+        qFatal("raw statement failed: %s", qPrintable(sql));
+    int rows = 0;
+    const int n = q.record().count();
+    while (rows < maxRows && q.next()) {
+        for (int c = 0; c < n; ++c)
+            benchmark::DoNotOptimize(q.value(c));
+        ++rows;
+    }
+    return rows;
+}
+
+struct Raw {
+    QSqlDatabase conn;
+    data::Dialect dialect{data::Backend::Sqlite};
+    explicit Raw(const data::ConnectionFactory &f) : conn(f.openConnection(data::newConnectionName(QStringLiteral("raw")))) {}
+    explicit Raw(QSqlDatabase db) : conn(std::move(db)) {}
+    ~Raw()
+    {
+        const QString name = conn.connectionName();
+        conn.close();
+        conn = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+    }
+};
+
+// --------------------------------------------------------------------------- the actions
+
+// "Search User": the store calls the desk makes, on the action's own connection.
+void searchUser(const data::ConnectionFactory &f, const QString &key, QueryResultModel &history)
+{
+    data::Db db = f.open();
+    ComplaintStore store(db);
+    const auto customer = store.findCustomer(key);
+    if (!customer)
+        return;
+    const QString id = customer->id.trimmed();
+    benchmark::DoNotOptimize(store.engineers(customer->circle.trimmed(), customer->cluster.trimmed()));
+    benchmark::DoNotOptimize(store.site(customer->ap.trimmed()));
+    benchmark::DoNotOptimize(store.openComplaintOf(id));
+    const auto q = ComplaintStore::complaintHistory(id);
+    history.bind(db, q.sql, q.params);
+    benchmark::DoNotOptimize(store.onuMac(id));
+}
+
+void searchUserRaw(Raw &raw, const QString &key)
+{
+    QSqlQuery q(raw.conn);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("select * from cdata where id=? OR indicator=? OR BA=? OR MOBILE=? and status='active'"));
+    for (int i = 0; i < 4; ++i)
+        q.addBindValue(key);
+    q.exec();
+    QString id, circle, cluster, ap;
+    const QSqlRecord rec = q.record();
+    const int n = rec.count();
+    const int iCluster = rec.indexOf(QStringLiteral("CLUSTER")), iAp = rec.indexOf(QStringLiteral("AP"));
+    while (q.next()) {
+        for (int c = 0; c < n; ++c)
+            benchmark::DoNotOptimize(q.value(c));
+        id = q.value(0).toString().trimmed();
+        circle = q.value(5).toString().trimmed();
+        cluster = q.value(iCluster).toString().trimmed();
+        ap = q.value(iAp).toString().trimmed();
+    }
+    if (id.isEmpty())
+        return;
+    rawQuery(raw.conn, raw.dialect, QStringLiteral("select * from FE where circle=? and CLUSTER=?"), {circle, cluster});
+    rawQuery(raw.conn, raw.dialect, QStringLiteral("SELECT IP,LIVE FROM af_site WHERE site=?"), {ap});
+    rawQuery(raw.conn, raw.dialect, QStringLiteral("select * from complain WHERE [User ID]=? AND STATUS<>'CLOSED'"), {id});
+    rawQuery(raw.conn, raw.dialect, ComplaintStore::complaintHistory(id).sql, {id});
+    rawQuery(raw.conn, raw.dialect, QStringLiteral("select * from olt WHERE ID=?"), {id});
+}
+
+// Loading a complaint by number: the complaint, the customer's history, the engineer list.
+void loadComplaint(const data::ConnectionFactory &f, const QString &number, QueryResultModel &history)
+{
+    data::Db db = f.open();
+    ComplaintStore store(db);
+    const auto c = store.complaint(number);
+    if (!c)
+        return;
+    const auto q = ComplaintStore::complaintHistory(c->userId.trimmed());
+    history.bind(db, q.sql, q.params);
+    benchmark::DoNotOptimize(store.engineers(c->circle, c->ssa));
+}
+
+void loadComplaintRaw(Raw &raw, const QString &number)
+{
+    QSqlQuery q(raw.conn);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("select * from complain WHERE ID=?"));
+    q.addBindValue(number.toLongLong());
+    q.exec();
+    QString user, circle, ssa;
+    while (q.next()) {
+        for (int c = 0; c < 18; ++c)
+            benchmark::DoNotOptimize(q.value(c));
+        user = q.value(12).toString().trimmed();
+        circle = q.value(13).toString();
+        ssa = q.value(7).toString();
+    }
+    rawQuery(raw.conn, raw.dialect, ComplaintStore::complaintHistory(user).sql, {user});
+    rawQuery(raw.conn, raw.dialect, QStringLiteral("select * from FE where circle=? and CLUSTER=?"), {circle, ssa});
+}
+
+// The board's statements, as the board runs them.
+struct BoardCase {
+    const char *name;
+    std::function<ComplaintStore::GridQuery(int i)> query;
+    bool circleList = false; // the circle filter also fills the SSA list
+    bool circles = false;    // the load also fills the circle list
+};
+
+const std::vector<BoardCase> &boardCases()
+{
+    static const std::vector<BoardCase> cases = {
+        {"load", [](int) { return ComplaintStore::openComplaints(); }, false, true},
+        {"circle", [](int i) { return ComplaintStore::openComplaintsOfCircle(circleOf(i)); }, true, false},
+        {"ssa", [](int i) { return ComplaintStore::openComplaintsOfSsa(circleOf(i) + QStringLiteral(" SSA01"), circleOf(i)); }},
+        {"status_open", [](int) { return ComplaintStore::complaintsWithStatus(QStringLiteral("OPEN")); }},
+        {"status_closed", [](int) { return ComplaintStore::complaintsWithStatus(QStringLiteral("CLOSED")); }},
+        {"service_af", [](int) { return ComplaintStore::openComplaintsOfService(QStringLiteral("AF")); }},
+    };
+    return cases;
+}
+
+// ------------------------------------------------------------------------------ benchmarks
+
+void BM_SearchUser(benchmark::State &state, int customers)
+{
+    const auto &f = network(customers);
+    QueryResultModel history;
+    int i = 0;
+    for (auto _ : state)
+        searchUser(f, searchKey(i++, customers), history);
+    state.counters["customers"] = customers;
+}
+
+// What every action pays before its first statement: its own connection.
+void BM_ActionConnection(benchmark::State &state, int customers)
+{
+    const auto &f = network(customers);
+    for (auto _ : state) {
+        data::Db db = f.open();
+        benchmark::DoNotOptimize(db.firstRow(QStringLiteral("select circle from circle where circle=?"), {QStringLiteral("DELHI")}));
+    }
+    state.counters["customers"] = customers;
+}
+
+void BM_SearchUserRaw(benchmark::State &state, int customers)
+{
+    Raw raw(network(customers));
+    int i = 0;
+    for (auto _ : state)
+        searchUserRaw(raw, searchKey(i++, customers));
+    state.counters["customers"] = customers;
+}
+
+// The same, with a plain connection of its own per search, as an action has.
+void BM_SearchUserRawConnecting(benchmark::State &state, int customers)
+{
+    const QString path = network(customers).config().path;
+    int i = 0;
+    for (auto _ : state) {
+        const QString name = data::newConnectionName(QStringLiteral("raw"));
+        {
+            Raw raw(QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name));
+            raw.conn.setDatabaseName(path);
+            raw.conn.open();
+            searchUserRaw(raw, searchKey(i++, customers));
+        }
+    }
+    state.counters["customers"] = customers;
+}
+
+void BM_LoadComplaint(benchmark::State &state, int customers)
+{
+    const auto &f = network(customers);
+    QueryResultModel history;
+    int i = 0;
+    for (auto _ : state)
+        loadComplaint(f, QString::number(1 + (qint64(i++) * 104729) % (2LL * customers)), history);
+    state.counters["customers"] = customers;
+}
+
+void BM_LoadComplaintRaw(benchmark::State &state, int customers)
+{
+    Raw raw(network(customers));
+    int i = 0;
+    for (auto _ : state)
+        loadComplaintRaw(raw, QString::number(1 + (qint64(i++) * 104729) % (2LL * customers)));
+    state.counters["customers"] = customers;
+}
+
+// Binds the board's grid (first rows and counter) as the board does.
+void BM_Board(benchmark::State &state, int customers, const BoardCase &c)
+{
+    const auto &f = network(customers);
+    QueryResultModel grid;
+    int i = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        data::Db db = f.open();
+        ComplaintStore store(db);
+        if (c.circles)
+            benchmark::DoNotOptimize(store.circles());
+        const auto q = c.query(i);
+        grid.bind(db, q.sql, q.params);
+        if (c.circleList)
+            benchmark::DoNotOptimize(store.clustersOfCircle(circleOf(i)));
+        rows = grid.dataRowCount();
+        ++i;
+    }
+    state.counters["rows"] = rows;
+    state.counters["customers"] = customers;
+}
+
+// The same statement on the engine, up to the first rows a grid shows.
+void BM_BoardRaw(benchmark::State &state, int customers, const BoardCase &c)
+{
+    Raw raw(network(customers));
+    int i = 0;
+    for (auto _ : state) {
+        const auto q = c.query(i++);
+        rawQuery(raw.conn, raw.dialect, q.sql, q.params, kFirstRows);
+    }
+    state.counters["customers"] = customers;
+}
+
+void BM_NocPerformance(benchmark::State &state, int customers)
+{
+    const auto &f = network(customers);
+    const QDateTime start = kNow.addDays(-30), end = kNow;
+    QueryResultModel grid;
+    for (auto _ : state) {
+        data::Db db = f.open();
+        ComplaintStore store(db);
+        const auto q = ComplaintStore::closersInRange(start, end);
+        grid.bind(db, q.sql, q.params);
+        benchmark::DoNotOptimize(store.loggedInRange(start, end));
+        benchmark::DoNotOptimize(store.closedInRange(start, end));
+        benchmark::DoNotOptimize(store.openLoggedBefore(start));
+    }
+    state.counters["customers"] = customers;
+}
+
+void BM_NocPerformanceRaw(benchmark::State &state, int customers)
+{
+    Raw raw(network(customers));
+    const QDateTime start = kNow.addDays(-30), end = kNow;
+    for (auto _ : state) {
+        rawQuery(raw.conn, raw.dialect, ComplaintStore::closersInRange(start, end).sql, {start, end});
+        rawQuery(raw.conn, raw.dialect, QStringLiteral("select count(id) from complain where [issue DATE] between ? AND ?"), {start, end});
+        rawQuery(raw.conn, raw.dialect, QStringLiteral("select count(id) from complain where [CLOSE DATE] between ? AND ?"), {start, end});
+        rawQuery(raw.conn, raw.dialect, QStringLiteral("select count(id) from complain where [ISSUE DATE] < ? AND STATUS<>'CLOSED'"), {start});
+    }
+    state.counters["customers"] = customers;
+}
+
+QList<int> sizes()
+{
+    QList<int> out;
+    for (const QString &s : qEnvironmentVariable("QVT_BENCH_CUSTOMERS", QStringLiteral("10000,1000000")).split(u',', Qt::SkipEmptyParts))
+        out << s.trimmed().toInt();
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    for (int n : sizes()) {
+        const std::string s = std::to_string(n);
+        auto add = [](const std::string &name, auto fn) {
+            benchmark::RegisterBenchmark(name.c_str(), fn)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+        };
+        add("ActionConnection/" + s, [n](benchmark::State &st) { BM_ActionConnection(st, n); });
+        add("SearchUser/" + s, [n](benchmark::State &st) { BM_SearchUser(st, n); });
+        add("SearchUserRaw/" + s, [n](benchmark::State &st) { BM_SearchUserRaw(st, n); });
+        add("SearchUserRawConnecting/" + s, [n](benchmark::State &st) { BM_SearchUserRawConnecting(st, n); });
+        add("LoadComplaint/" + s, [n](benchmark::State &st) { BM_LoadComplaint(st, n); });
+        add("LoadComplaintRaw/" + s, [n](benchmark::State &st) { BM_LoadComplaintRaw(st, n); });
+        for (const BoardCase &c : boardCases()) {
+            add(std::string("Board_") + c.name + "/" + s, [n, &c](benchmark::State &st) { BM_Board(st, n, c); });
+            add(std::string("Board_") + c.name + "_Raw/" + s, [n, &c](benchmark::State &st) { BM_BoardRaw(st, n, c); });
+        }
+        add("NocPerformance/" + s, [n](benchmark::State &st) { BM_NocPerformance(st, n); });
+        add("NocPerformanceRaw/" + s, [n](benchmark::State &st) { BM_NocPerformanceRaw(st, n); });
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

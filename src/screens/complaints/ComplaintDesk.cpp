@@ -1,0 +1,629 @@
+#include "screens/complaints/ComplaintDesk.h"
+
+#include "app/AppContext.h"
+#include "app/Clock.h"
+#include "app/Launcher.h"
+#include "app/ScreenRegistry.h"
+#include "app/Settings.h"
+#include "data/DateTexts.h"
+#include "data/Db.h"
+#include "data/FailureModes.h"
+#include "net/BrowserView.h"
+#include "net/Notifications.h"
+#include "net/UrlText.h"
+#include "ui/FormKeys.h"
+#include "ui/Messages.h"
+#include "ui_ComplaintDesk.h"
+
+#include <QCloseEvent>
+#include <QPointer>
+#include <QTimer>
+
+namespace qvt {
+
+namespace {
+
+const QStringList kComplaintTypes = {
+    QStringLiteral("SIGNAL WEAK"),        QStringLiteral("DDOS"),          QStringLiteral("SPEED ISSUE"),
+    QStringLiteral("SITE  DOWN"),         QStringLiteral("NO INTERNET ACCESS"), QStringLiteral("ODU PROBLEM"),
+    QStringLiteral("BILLING ISSUE"),      QStringLiteral("DEVICE NOT CONNECTED"), QStringLiteral("PHONE NOT WORKING"),
+};
+const QStringList kCategories = {QStringLiteral("SITE DOWN"), QStringLiteral("WIRE DOWN"), QStringLiteral("BILLING ISSUE"),
+                                 QStringLiteral("VOIP ISSUE"), QStringLiteral("OTHER")};
+
+const QString kZaru = QStringLiteral("ZARU");
+const QString kQvt = QStringLiteral("QVT");
+const QString kQvtCrm = QStringLiteral("QVT CRM");
+
+// A mobile number is stored as the number it is: digits only.
+bool isMobileNumber(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return true;
+}
+
+const QString kMobileNotANumber = QStringLiteral("PLEASE ENTER THE MOBILE NUMBER IN DIGITS ONLY");
+
+QString noSuchComplaint(const QString &numberText)
+{
+    if (numberText.trimmed().isEmpty())
+        return QStringLiteral("PLEASE ENTER THE COMPLAIN NUMBER");
+    return QStringLiteral("COMPLAIN NUMBER ") + numberText.trimmed() + QStringLiteral(" DOES NOT EXIST");
+}
+
+QString noSuchCustomer(const QString &customerId)
+{
+    if (customerId.trimmed().isEmpty())
+        return QStringLiteral("PLEASE SEARCH THE CUSTOMER FIRST");
+    return QStringLiteral("CUSTOMER ID ") + customerId.trimmed() + QStringLiteral(" DOES NOT EXIST");
+}
+
+// A message an action decides on, shown once the action has closed its connection (no
+// connection waits on the operator).
+class Reply {
+public:
+    void set(const QString &title, const QString &text)
+    {
+        m_title = title;
+        m_text = text;
+    }
+    void show(Messages &messages) const
+    {
+        if (!m_text.isEmpty())
+            messages.info(m_title, m_text);
+    }
+
+private:
+    QString m_title;
+    QString m_text;
+};
+
+// Whole hours from the complaint's logging to now; a complaint without a readable issue
+// date cannot be given any.
+int pendingSince(const ComplaintStore::Complaint &complaint, const QDateTime &now)
+{
+    if (!complaint.issued.isValid())
+        throw DbError(QStringLiteral("The issue date of complain number %1 cannot be read.").arg(complaint.number));
+    return data::pendingHours(complaint.issued, now);
+}
+
+} // namespace
+
+ComplaintDesk::ComplaintDesk(AppContext &context, QWidget *parent)
+    : QWidget(parent), m_ctx(context), ui(std::make_unique<Ui::ComplaintDesk>()), m_clock(new QTimer(this))
+{
+    ui->setupUi(this);
+    m_clock->setObjectName(QStringLiteral("Timer1"));
+    m_clock->setInterval(1000);
+    ui->WebBrowser1->setAttribute(Qt::WA_StyledBackground); // the pane shows its frame before the first page
+    m_view = m_ctx.browsers.create(ui->WebBrowser1);
+
+    for (QComboBox *combo : {ui->Combo1, ui->Combo2, ui->Combo3, ui->Combo4, ui->Combo5, ui->Combo6, ui->Combo7})
+        ui::prepareList(combo);
+    ui::enterMovesFocus({ui->Text1, ui->Text6});
+    ui::onFocusLost(ui->Text6, [this] { loadComplaint(); });
+    ui::onDoubleClick(ui->Text10, [this] { stampRemark(); });
+
+    connect(ui->Command8, &QPushButton::clicked, this, &ComplaintDesk::searchCustomer);
+    connect(ui->Combo4, &QComboBox::activated, this, &ComplaintDesk::circleChosen);
+    connect(ui->Combo5, &QComboBox::activated, this, &ComplaintDesk::ssaChosen);
+    connect(ui->Combo7, &QComboBox::activated, this, &ComplaintDesk::engineerChosen);
+    connect(ui->Combo3, &QComboBox::activated, this, &ComplaintDesk::complaintEngineerChosen);
+    connect(ui->Command1, &QPushButton::clicked, this, &ComplaintDesk::submitComplaint);
+    connect(ui->Command2, &QPushButton::clicked, this, &ComplaintDesk::updateComplaint);
+    connect(ui->Command3, &QPushButton::clicked, this, &ComplaintDesk::closeComplaint);
+    connect(ui->Command5, &QPushButton::clicked, this, &ComplaintDesk::updateCustomer);
+    connect(ui->Command10, &QPushButton::clicked, this, &ComplaintDesk::updateVoipAddress);
+    connect(ui->Command4, &QPushButton::clicked, this, &ComplaintDesk::openAccessPoint);
+    connect(ui->Label26, &ui::ClickableLabel::clicked, this, &ComplaintDesk::showPolicyPage);
+    connect(ui->Label29, &ui::ClickableLabel::clicked, this, &ComplaintDesk::storeAccessPoint);
+    connect(ui->Command6, &QPushButton::clicked, this, &ComplaintDesk::clearFields);
+    connect(ui->Command7, &QPushButton::clicked, this, &ComplaintDesk::showOpenComplaints);
+    connect(m_clock, &QTimer::timeout, this, &ComplaintDesk::tickClock);
+
+    // Screen load.
+    ui->Label13->setText(QStringLiteral("YOU ARE LOGIN AS ") + m_ctx.session.UserName);
+    ui->Command3->setEnabled(false);
+    ui->MSHFlexGrid1->setColumnWidthTwips(0, 1000);
+    ui->MSHFlexGrid1->setColumnWidthTwips(1, 2500);
+    ui::addEntries(ui->Combo6, {QStringLiteral("YES"), QStringLiteral("NO")});
+    ui->Text11->setText(data::formatDeskClock(m_ctx.clock.now()));
+    ui::addEntries(ui->Combo1, kComplaintTypes);
+    ui::addEntries(ui->Combo2, kCategories);
+    stopOnError(m_ctx.messages, [&] {
+        data::Db db = m_ctx.database.open();
+        ui::addEntries(ui->Combo4, ComplaintStore(db).circles());
+    });
+    m_clock->start();
+}
+
+ComplaintDesk::~ComplaintDesk() = default;
+
+void ComplaintDesk::closeEvent(QCloseEvent *event)
+{
+    // The browser pane is in the middle of a page wait: the desk stays until it has ended.
+    if (m_pageWaiting) {
+        event->ignore();
+        return;
+    }
+    m_clock->stop();
+    QWidget::closeEvent(event);
+}
+
+QDateTime ComplaintDesk::eventTime() const
+{
+    const QDateTime now = m_ctx.clock.now();
+    return QDateTime(now.date(), QTime(now.time().hour(), now.time().minute()));
+}
+
+// ------------------------------------------------------------------------------ customer half
+
+void ComplaintDesk::searchCustomer()
+{
+    const QString key = ui->Text1->text().toLower();
+    if (key.trimmed().isEmpty()) {
+        m_ctx.messages.info(kQvtCrm, QStringLiteral("PLEASE ENTER A CUSTOMER ID, PHONE, BA OR MOBILE NUMBER"));
+        return;
+    }
+    Reply reply;
+    stopOnError(m_ctx.messages, [&] {
+        data::Db db = m_ctx.database.open();
+        ComplaintStore store(db);
+        const auto customer = store.findCustomer(key);
+        if (!customer) {
+            reply.set(kQvtCrm, QStringLiteral("NO CUSTOMER FOUND FOR ") + ui->Text1->text());
+            return;
+        }
+        ui::clearList(ui->Combo7);
+        m_siteIp.clear();
+
+        ui->Text2->setText(customer->name.trimmed());
+        ui::setListText(ui->Combo5, customer->cluster.trimmed());
+        ui->Text4->setText(customer->mobile.trimmed());
+        ui->Text8->setText(customer->address.trimmed());
+        ui::setListText(ui->Combo4, customer->circle.trimmed());
+        ui->Label22->setText(customer->service);
+        ui->Text3->setText(customer->ba.trimmed());
+        ui->Label27->setText(customer->policy.trimmed());
+        ui->Text16->setText(customer->cba.trimmed());
+        ui->Text17->setText(customer->email.trimmed());
+        ui::setListText(ui->Combo6, customer->paid.trimmed());
+        ui->Text1->setText(customer->id.trimmed());
+        ui->Text18->setText(customer->ap.trimmed());
+        ui->Text19->setText(customer->port.trimmed());
+        ui->Text20->setText(customer->otc.trimmed());
+        const QString customerId = ui->Text1->text();
+
+        // The engineers of the customer's circle and SSA; the last one is proposed.
+        QStringList names;
+        for (const auto &engineer : store.engineers(ui->Combo4->currentText(), ui->Combo5->currentText())) {
+            ui->Text12->setText(engineer.name.trimmed());
+            ui->Text13->setText(engineer.mobile.trimmed());
+            names << engineer.name;
+        }
+        ui::addEntries(ui->Combo7, names);
+
+        // The access site: green when it answers, red otherwise.
+        QString siteState;
+        if (const auto site = store.site(ui->Text18->text())) {
+            m_siteIp = site->ip.trimmed();
+            siteState = site->live.trimmed();
+        }
+        QPalette palette = ui->Text18->palette();
+        palette.setColor(QPalette::Base, siteState == QLatin1String("UP") ? QColor(0, 255, 0) : QColor(255, 0, 0));
+        ui->Text18->setPalette(palette);
+
+        if (const auto open = store.openComplaintOf(customerId)) {
+            showComplaintSummary(*open);
+            ui::setListText(ui->Combo2, open->cat);
+            ui->Text15->setText(open->userId);
+            ui->Label34->setText(open->status);
+        }
+        const auto history = ComplaintStore::complaintHistory(customerId);
+        ui->MSHFlexGrid1->bind(db, history.sql, history.params);
+        if (const auto mac = store.onuMac(customerId))
+            ui->Text21->setText(*mac);
+    });
+    reply.show(m_ctx.messages);
+}
+
+void ComplaintDesk::showComplaintSummary(const ComplaintStore::Complaint &c)
+{
+    ui->Text6->setText(c.number);
+    ui->Text7->setText(c.name);
+    ui->Text9->setText(c.mobile);
+    ui->Label7->setText(c.description.trimmed());
+    ui::setListText(ui->Combo3, c.fe);
+    ui->Text5->setText(c.feMobile);
+    ui->Text8->setText(c.address);
+    ui->Text14->setText(c.issueText);
+}
+
+void ComplaintDesk::circleChosen()
+{
+    stopOnError(m_ctx.messages, [&] {
+        data::Db db = m_ctx.database.open();
+        const QStringList ssas = ComplaintStore(db).ssasOfCircle(ui->Combo4->currentText());
+        ui::clearList(ui->Combo5);
+        ui::addEntries(ui->Combo5, ssas);
+    });
+}
+
+void ComplaintDesk::ssaChosen()
+{
+    ui->Text12->clear();
+    ui->Text13->clear();
+    stopOnError(m_ctx.messages, [&] {
+        data::Db db = m_ctx.database.open();
+        if (const auto office = ComplaintStore(db).office(ui->Combo5->currentText())) {
+            ui->Text12->setText(office->manager);
+            ui->Text13->setText(office->phone);
+        }
+    });
+}
+
+void ComplaintDesk::engineerChosen()
+{
+    stopOnError(m_ctx.messages, [&] {
+        data::Db db = m_ctx.database.open();
+        const QString name = ui->Combo7->currentText();
+        if (const auto mobile = ComplaintStore(db).engineerMobile(ui->Combo4->currentText(), ui->Combo5->currentText(), name)) {
+            ui->Text12->setText(name);
+            ui->Text13->setText(mobile->trimmed());
+        }
+    });
+}
+
+// ----------------------------------------------------------------------------- complaint half
+
+void ComplaintDesk::loadComplaint()
+{
+    ui::clearList(ui->Combo3);
+    ui->Command3->setEnabled(true);
+    const bool done = stopOnError(m_ctx.messages, [&] {
+        data::Db db = m_ctx.database.open();
+        ComplaintStore store(db);
+        if (const auto c = store.complaint(ui->Text6->text())) {
+            ui->Text7->setText(c->name.trimmed());
+            ui->Text9->setText(c->mobile.trimmed());
+            ui::setListText(ui->Combo2, c->cat.trimmed());
+            ui->Label7->setText(c->description.trimmed());
+            ui::setListText(ui->Combo3, c->fe.trimmed());
+            ui->Text5->setText(c->feMobile.trimmed());
+            ui->Text8->setText(c->address.trimmed());
+            ui->Text15->setText(c->userId.trimmed());
+            ui->Text14->setText(c->issueText.trimmed());
+            ui::setListText(ui->Combo4, c->circle);
+            ui::setListText(ui->Combo5, c->ssa);
+            ui->Label34->setText(c->status);
+        }
+        const auto history = ComplaintStore::complaintHistory(ui->Text15->text());
+        ui->MSHFlexGrid1->bind(db, history.sql, history.params);
+        QStringList names;
+        for (const auto &engineer : store.engineers(ui->Combo4->currentText(), ui->Combo5->currentText()))
+            names << engineer.name;
+        ui::addEntries(ui->Combo3, names);
+    });
+    if (!done)
+        return;
+    const bool closed = ui->Combo2->currentText().trimmed() == QLatin1String("CLOSED");
+    ui->Command2->setEnabled(!closed);
+    ui->Command3->setEnabled(!closed);
+}
+
+void ComplaintDesk::complaintEngineerChosen()
+{
+    stopOnError(m_ctx.messages, [&] {
+        data::Db db = m_ctx.database.open();
+        if (const auto mobile = ComplaintStore(db).engineerMobile(ui->Combo4->currentText(), ui->Combo5->currentText(),
+                                                                 ui->Combo3->currentText()))
+            ui->Text5->setText(mobile->trimmed());
+    });
+}
+
+void ComplaintDesk::submitComplaint()
+{
+    Reply reply;
+    stopOnError(m_ctx.messages, [&] {
+        data::Db db = m_ctx.database.open();
+        ComplaintStore store(db);
+        // The customer's open complaint, if any, is shown and stops the submission.
+        if (const auto open = store.openComplaintOf(ui->Text1->text())) {
+            showComplaintSummary(*open);
+            ui::setListText(ui->Combo2, open->status);
+            reply.set(kZaru, QStringLiteral(" HAS ALREADY AN OPEN COMPLAIN"));
+            return;
+        }
+        const QStringList required = {ui->Text1->text(),  ui->Text2->text(),  ui->Text4->text(),
+                                      ui->Combo1->currentText(), ui->Text12->text(), ui->Text13->text(),
+                                      ui->Combo4->currentText(), ui->Combo5->currentText()};
+        if (required.contains(QString())) {
+            reply.set(kZaru, QStringLiteral("PLEASE FILL ALL THE DATA"));
+            return;
+        }
+        const QString mobile = ui->Text4->text().trimmed();
+        if (!isMobileNumber(mobile)) {
+            reply.set(kZaru, kMobileNotANumber);
+            return;
+        }
+        ComplaintStore::NewComplaint c;
+        c.name = ui->Text2->text();
+        c.mobile = mobile;
+        c.issued = eventTime();
+        c.type = ui->Combo1->currentText();
+        c.ssa = ui->Combo5->currentText();
+        c.fe = ui->Text12->text();
+        c.feMobile = ui->Text13->text();
+        c.address = ui->Text8->text();
+        c.userId = ui->Text1->text();
+        c.circle = ui->Combo4->currentText();
+        c.ap = ui->Text18->text();
+        c.loggedBy = m_ctx.session.UserName;
+        c.service = ui->Label22->text();
+        c.otc = ui->Text20->text();
+        const QString number = QString::number(store.submit(c));
+        ui->Label16->setText(number);
+        reply.set(kZaru, QStringLiteral("Complain Submitted Successfully with Complain No") + number);
+    });
+    reply.show(m_ctx.messages);
+}
+
+void ComplaintDesk::updateComplaint()
+{
+    const QString numberText = ui->Text6->text();
+    const QString user = m_ctx.session.UserName;
+    Reply reply;
+    stopOnError(m_ctx.messages, [&] {
+        data::Db db = m_ctx.database.open();
+        ComplaintStore store(db);
+        if (ui->Text10->text().isEmpty()) {
+            reply.set(kQvt, QStringLiteral("PLEASE FILL UPDATE"));
+        } else if (const auto c = store.complaint(numberText)) {
+            const QDateTime now = eventTime();
+            const QString block = QStringLiteral("@") + data::formatEventTime(now) + QStringLiteral(" Update by: ") + user
+                + QStringLiteral("@Update: ") + ui->Text10->text();
+            const qint64 number = *ComplaintStore::complaintNumber(numberText);
+            if (store.appendUpdate(number, block, pendingSince(*c, now), ui->Combo2->currentText()) > 0) {
+                if (const auto stored = store.complaint(numberText))
+                    ui->Label7->setText(stored->description.trimmed());
+                reply.set(kQvtCrm, QStringLiteral("COMPLAINT UPDATED"));
+            } else {
+                reply.set(kQvtCrm, noSuchComplaint(numberText));
+            }
+        } else {
+            reply.set(kQvtCrm, noSuchComplaint(numberText));
+        }
+        // A wire-down category marks the customer's outage record, whatever became of the update.
+        if (ui->Combo2->currentText() == QLatin1String("WIRE DOWN"))
+            store.markOffline(ui->Text15->text(), ui->Combo2->currentText());
+    });
+    reply.show(m_ctx.messages);
+}
+
+void ComplaintDesk::closeComplaint()
+{
+    const QString numberText = ui->Text6->text();
+    const QString user = m_ctx.session.UserName;
+    bool closed = false;
+    Reply reply;
+    stopOnError(m_ctx.messages, [&] {
+        const QDateTime now = eventTime();
+        data::Db db = m_ctx.database.open();
+        ComplaintStore store(db);
+        const auto c = store.complaint(numberText);
+        if (!c) {
+            reply.set(kQvt, noSuchComplaint(numberText));
+            return;
+        }
+        if (user.isEmpty()) {
+            reply.set(kQvt, QStringLiteral("YOU ARE NOT LOGIN PLEASE CLOSE WINDO AND LOGIN AGAIN"));
+            return;
+        }
+        const QString block = QStringLiteral("@") + data::formatEventTime(now) + QStringLiteral(" Closed by: ") + user;
+        const qint64 number = *ComplaintStore::complaintNumber(numberText);
+        if (store.close(number, block, now, pendingSince(*c, now), user, ui->Combo2->currentText()) == 0) {
+            reply.set(kQvt, noSuchComplaint(numberText));
+            return;
+        }
+        if (const auto stored = store.complaint(numberText))
+            ui->Label7->setText(stored->description.trimmed());
+        closed = true;
+    });
+    reply.show(m_ctx.messages);
+    if (!closed)
+        return;
+    // The customer is told through the complaint-closed hook; the request is not waited for and
+    // a hook that cannot be reached leaves the complaint closed.
+    skipOnError([&] {
+        net::Notifications(m_ctx.settings, m_ctx.http, m_ctx.mailer).NotifyComplaintClosed(ui->Text9->text(), numberText.trimmed());
+    });
+    m_ctx.messages.info(kQvt, QStringLiteral("CLOSED SUCCESSFULLY"));
+    ui->Command2->setEnabled(false);
+    ui->Command3->setEnabled(false);
+    ui->Text3->setFocus();
+}
+
+// ----------------------------------------------------------------------- customer maintenance
+
+void ComplaintDesk::updateCustomer()
+{
+    const QString mobile = ui->Text4->text().trimmed();
+    if (!isMobileNumber(mobile)) {
+        m_ctx.messages.info(kZaru, kMobileNotANumber);
+        return;
+    }
+    Reply reply;
+    stopOnError(m_ctx.messages, [&] {
+        data::Db db = m_ctx.database.open();
+        const int changed = ComplaintStore(db).updateCustomer({ui->Text1->text(), ui->Text18->text(), ui->Text2->text(), mobile,
+                                                               ui->Text8->text(), ui->Text16->text(), ui->Text17->text(),
+                                                               ui->Combo6->currentText()});
+        reply.set(kZaru, changed > 0 ? QStringLiteral("DATA UPDATED") : noSuchCustomer(ui->Text1->text()));
+    });
+    reply.show(m_ctx.messages);
+}
+
+void ComplaintDesk::updateVoipAddress()
+{
+    const QString address = ui->Text20->text();
+    const QString customerId = ui->Text1->text().trimmed();
+    Reply reply;
+    stopOnError(m_ctx.messages, [&] {
+        data::Db db = m_ctx.database.open();
+        ComplaintStore store(db);
+        auto holder = store.voipAddressHolder(address);
+        if (!holder) {
+            if (store.assignVoipAddress(customerId, address) > 0) {
+                reply.set(kZaru, QStringLiteral("DATA UPDATED"));
+                return;
+            }
+            // Taken by another desk in the meantime, or no such customer.
+            holder = store.voipAddressHolder(address);
+            if (!holder) {
+                reply.set(kZaru, noSuchCustomer(customerId));
+                return;
+            }
+        }
+        reply.set(kQvtCrm, QStringLiteral("IP ALREADY IN USE FOR USER ") + *holder);
+    });
+    reply.show(m_ctx.messages);
+}
+
+void ComplaintDesk::openAccessPoint()
+{
+    if (m_siteIp.isEmpty()) {
+        m_ctx.messages.info(kQvt, QStringLiteral("AP NOT UPDATED IN CRM"));
+        return;
+    }
+    if (ui->Label22->text().trimmed() != QLatin1String("FTTH")) {
+        stopOnError(m_ctx.messages, [&] {
+            const Settings &s = m_ctx.settings;
+            m_ctx.launcher.startProgram(s.text(keys::RouterToolCommand),
+                                        {m_siteIp, s.text(keys::RouterToolUser), s.text(keys::RouterToolPassword)});
+        });
+        return;
+    }
+    const QUrl url(QStringLiteral("https://") + m_siteIp, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty()) {
+        m_ctx.messages.error(QStringLiteral("The access point's address \"%1\" is not a valid address.").arg(m_siteIp));
+        return;
+    }
+    m_ctx.launcher.openUrl(url);
+}
+
+QUrl ComplaintDesk::policyPageUrl(const QString &host, const QString &page, const QString &customerId, const QString &nasIp)
+{
+    return net::encodedUrl(net::baseAddress(host, QStringLiteral("http")) + u'/' + page + QStringLiteral("?bb=")
+                           + net::queryValue(customerId) + QStringLiteral("&ip=") + net::queryValue(nasIp));
+}
+
+bool ComplaintDesk::loadPolicyPage(const QString &page)
+{
+    if (m_pageWaiting)
+        return false; // the pane is still waiting for the last page
+    // When the customer has no row, the pages are asked with the last customer's values.
+    skipOnError([&] {
+        data::Db db = m_ctx.database.open();
+        if (const auto key = ComplaintStore(db).policyKey(ui->Text1->text()))
+            m_policyKey = *key;
+    });
+    QString host = m_ctx.settings.text(keys::PolicyHost).trimmed();
+    if (host.isEmpty())
+        host = m_ctx.database.config().host;
+    if (host.isEmpty()) {
+        m_ctx.messages.error(QStringLiteral("The host of the policy pages is not known: set %1 in the settings file.")
+                                 .arg(QLatin1String(keys::PolicyHost.key)));
+        return false;
+    }
+    const QUrl url = policyPageUrl(host, page, m_policyKey.id, m_policyKey.nasIp);
+    QPointer<ComplaintDesk> self(this);
+    m_pageWaiting = true;
+    const bool loaded = stopOnError(m_ctx.messages, [&] { m_view->loadAndWait(url); });
+    if (!self)
+        return false;
+    m_pageWaiting = false;
+    return loaded;
+}
+
+void ComplaintDesk::showPolicyPage() { loadPolicyPage(QStringLiteral("policy.php")); }
+
+void ComplaintDesk::storeAccessPoint()
+{
+    // A page that did not load must not be read: the pane may still show an older page.
+    if (!loadPolicyPage(QStringLiteral("ap.php")))
+        return;
+    QString ap;
+    if (!stopOnError(m_ctx.messages, [&] { ap = m_view->bodyText().trimmed(); }))
+        return;
+    ui->Text18->setText(ap);
+    if (ap.isEmpty()) {
+        m_ctx.messages.show(QString(), QStringLiteral("OFFLINE"), Messages::Icon::None);
+        return;
+    }
+    Reply reply;
+    stopOnError(m_ctx.messages, [&] {
+        data::Db db = m_ctx.database.open();
+        const bool stored = ComplaintStore(db).setAccessPoint(m_policyKey.id, ap) > 0;
+        reply.set(QStringLiteral("KESTREL KOVA"), stored ? QStringLiteral("AP UPDATED") : noSuchCustomer(m_policyKey.id));
+    });
+    reply.show(m_ctx.messages);
+}
+
+// ------------------------------------------------------------------------------------- desk
+
+void ComplaintDesk::tickClock() { ui->Text11->setText(data::formatEventTime(m_ctx.clock.now())); }
+
+void ComplaintDesk::stampRemark()
+{
+    ui->Text10->setText(ui->Text10->text() + data::formatStoredDateTime(m_ctx.clock.now()));
+    // The double-click goes on to select a word; the remark goes on after the stamp instead.
+    QPointer<QLineEdit> remark = ui->Text10;
+    QTimer::singleShot(0, this, [remark] {
+        if (remark) {
+            remark->deselect();
+            remark->end(false);
+        }
+    });
+}
+
+void ComplaintDesk::clearFields()
+{
+    for (QLineEdit *box : {ui->Text1, ui->Text2})
+        box->clear();
+    ui::setListText(ui->Combo5, QString());
+    for (QLineEdit *box : {ui->Text4, ui->Text12, ui->Text13})
+        box->clear();
+    ui::setListText(ui->Combo1, QString());
+    ui->Text6->clear();
+    ui->Text7->clear();
+    ui::setListText(ui->Combo2, QString());
+    ui->Text9->clear();
+    ui->Text10->clear();
+    ui::setListText(ui->Combo3, QString());
+    for (QLineEdit *box : {ui->Text5, ui->Text8})
+        box->clear();
+    ui->Label7->clear();
+    for (QLineEdit *box : {ui->Text14, ui->Text16, ui->Text17})
+        box->clear();
+    ui->Label22->clear();
+    ui->Text3->clear();
+    ui->Label27->clear();
+    ui::setListText(ui->Combo6, QString());
+    ui->Text18->clear();
+    ui::setListText(ui->Combo4, QString());
+    ui->Text20->clear();
+    ui->Text15->clear();
+}
+
+void ComplaintDesk::showOpenComplaints()
+{
+    m_ctx.screens.close(QStringLiteral("Form3"));
+    m_ctx.screens.open(QStringLiteral("Form4"));
+}
+
+} // namespace qvt

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "screens/complaints/ComplaintStore.h"
+
+#include <QUrl>
+#include <QWidget>
+
+#include <memory>
+
+class QTimer;
+namespace Ui { class ComplaintDesk; }
+
+namespace qvt {
+
+struct AppContext;
+namespace net { class BrowserView; }
+
+// Form3, "Complain": the complaint desk. The customer half finds a customer and shows his
+// record, engineers, site state, open complaint and complaint history; the complaint half
+// loads a complaint by number, updates and closes it; the desk also corrects the customer's
+// record and reaches his access point and policy pages.
+class ComplaintDesk : public QWidget {
+    Q_OBJECT
+public:
+    explicit ComplaintDesk(AppContext &context, QWidget *parent = nullptr);
+    ~ComplaintDesk() override;
+
+    // The address of a policy-server page ("policy.php", "ap.php") for a customer.
+    static QUrl policyPageUrl(const QString &host, const QString &page, const QString &customerId, const QString &nasIp);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // Customer half
+    void searchCustomer();
+    void circleChosen();
+    void ssaChosen();
+    void engineerChosen();
+    // Complaint half
+    void loadComplaint();
+    void complaintEngineerChosen();
+    void submitComplaint();
+    void updateComplaint();
+    void closeComplaint();
+    // Customer maintenance
+    void updateCustomer();
+    void updateVoipAddress();
+    void openAccessPoint();
+    void showPolicyPage();
+    void storeAccessPoint();
+    // Desk
+    void tickClock();
+    void stampRemark();
+    void clearFields();
+    void showOpenComplaints();
+
+    void showComplaintSummary(const ComplaintStore::Complaint &complaint);
+    // Reads the customer's policy key and loads the page in the desk's browser pane; false
+    // when the page could not be shown (a message has said why).
+    bool loadPolicyPage(const QString &page);
+    // The current time as the desk writes event times: to the minute.
+    QDateTime eventTime() const;
+
+    AppContext &m_ctx;
+    std::unique_ptr<Ui::ComplaintDesk> ui;
+    QTimer *m_clock;
+    std::unique_ptr<net::BrowserView> m_view;
+    QString m_siteIp; // the access site's address found by the last search
+    ComplaintStore::PolicyKey m_policyKey; // of the last Status or AP action
+    bool m_pageWaiting = false;
+};
+
+} // namespace qvt

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QVariantList>
+#include <QWidget>
+
+#include <memory>
+
+namespace Ui { class NocPerformanceWindow; }
+
+namespace qvt {
+
+struct AppContext;
+class ResultGrid;
+namespace data { class Db; }
+
+// Form6, "NOC PERFORMANCE": a small general report window. Its opener binds the grid to a
+// statement and may set the three text labels; EXPORT EXCEL exports the grid.
+class NocPerformanceWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit NocPerformanceWindow(AppContext &context, QWidget *parent = nullptr);
+    ~NocPerformanceWindow() override;
+
+    // Replaces the grid's rows with the result of the statement.
+    void bindGrid(data::Db &db, const QString &sql, const QVariantList &params = {});
+    ResultGrid &grid();
+    // Label1, Label2 or Label3 (number 1 to 3).
+    void setLabelText(int number, const QString &text);
+
+private:
+    void exportGrid();
+
+    AppContext &m_ctx;
+    std::unique_ptr<Ui::NocPerformanceWindow> ui;
+};
+
+} // namespace qvt

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "screens/complaints/ComplaintStore.h"
+
+#include <QWidget>
+
+#include <memory>
+
+namespace Ui { class OpenComplaintBoard; }
+
+namespace qvt {
+
+struct AppContext;
+namespace data { class Db; }
+
+// Form4, " OPEN COMPLAIN": the complaints that are not closed, longest pending first, with
+// filters by circle, SSA, status and service and a counter of the listed rows; looks up one
+// complaint by number or customer id; exports the list; computes the NOC performance
+// figures for a date range and shows them in Form6.
+class OpenComplaintBoard : public QWidget {
+    Q_OBJECT
+public:
+    explicit OpenComplaintBoard(AppContext &context, QWidget *parent = nullptr);
+    ~OpenComplaintBoard() override;
+
+private:
+    void circleChosen();
+    void ssaChosen();
+    void statusChosen();
+    void serviceChosen();
+    void lookUpComplaint();
+    void lookUpCustomer();
+    void showNocPerformance();
+    void exportGrid();
+    void goBack();
+
+    // Binds the grid to the statement and sets the counter.
+    void refill(data::Db &db, const ComplaintStore::GridQuery &query);
+    void showCounter();
+
+    AppContext &m_ctx;
+    std::unique_ptr<Ui::OpenComplaintBoard> ui;
+};
+
+} // namespace qvt

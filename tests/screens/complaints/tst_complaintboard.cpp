@@ -1,0 +1,326 @@
+// The open-complaint board (Form4) and the NOC performance window (Form6): the list and its
+// filters and counter, the look-ups, the export, and the NOC figures for a date range.
+#include "ComplaintFixture.h"
+#include "TestContext.h"
+#include "WindowDriver.h"
+
+#include "data/DemoData.h"
+#include "screens/complaints/ComplaintDesk.h"
+#include "screens/complaints/NocPerformanceWindow.h"
+#include "screens/complaints/OpenComplaintBoard.h"
+#include "ui/ResultGrid.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace qvt;
+using qvt::test::ComplaintFixture;
+using qvt::test::TestContext;
+using qvt::test::TestDatabase;
+
+namespace {
+
+QString text(const QWidget *w, const char *name) { return test::controlText(w, QLatin1String(name)); }
+QStringList column(const QWidget *w, int col) { return test::gridColumn(w, col); }
+void choose(const QWidget *w, const char *name, const QString &entry) { test::chooseEntry(w, QLatin1String(name), entry); }
+void leave(const QWidget *w, const char *name) { test::leaveField(w, QLatin1String(name)); }
+
+// The fixture plus open complaints in other circles, SSAs, statuses and services.
+struct Board {
+    std::unique_ptr<TestDatabase> db = TestDatabase::sqlite();
+    ComplaintFixture fixture{*db};
+    int nehaOpen, amitOpen, nehaOpenFe, amitClosed;
+    TestContext t{*db};
+    std::unique_ptr<OpenComplaintBoard> w;
+
+    Board()
+    {
+        const QDateTime issued = ComplaintFixture::openIssued;
+        const QDateTime none = data::complaintNotClosedDate();
+        nehaOpen = ComplaintFixture::addComplaint(*db, ComplaintFixture::neha, "NEHA GUPTA", "SIGNAL WEAK", "OPEN", issued, none, 100,
+                                                  "DESK1", "OTHER", "PUNJAB", "AMRITSAR", "FTTH");
+        amitOpen = ComplaintFixture::addComplaint(*db, ComplaintFixture::amit, "AMIT KUMAR", "DDOS", "OPEN", issued, none, 20, "DESK1",
+                                                  "OTHER", "DELHI", "SOUTH DELHI", "AF");
+        nehaOpenFe = ComplaintFixture::addComplaint(*db, ComplaintFixture::neha, "NEHA GUPTA", "PHONE NOT WORKING", "OPEN-FE", issued,
+                                                    none, 5, "DESK2", "VOIP ISSUE", "PUNJAB", "AMRITSAR", "BBOWIFI");
+        amitClosed = ComplaintFixture::addComplaint(*db, ComplaintFixture::amit, "AMIT KUMAR", "DDOS", "CLOSED", issued, issued.addSecs(7200),
+                                                    7, "DESK1", "OTHER", "DELHI", "SOUTH DELHI", "AF");
+        w = std::make_unique<OpenComplaintBoard>(t.ctx);
+    }
+    QStringList numbers(std::initializer_list<int> ns) const
+    {
+        QStringList out;
+        for (int n : ns)
+            out << QString::number(n);
+        return out;
+    }
+};
+
+} // namespace
+
+class TestComplaintBoard : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { test::failOnUnexpectedWarnings(); }
+
+    void loadListsOpenComplaintsMostPendingFirst()
+    {
+        Board b;
+        QCOMPARE(b.w->objectName(), QStringLiteral("Form4"));
+        QCOMPARE(b.w->windowTitle(), QStringLiteral(" OPEN COMPLAIN"));
+        QCOMPARE(column(b.w.get(), 0), b.numbers({b.nehaOpen, b.amitOpen, b.nehaOpenFe, b.fixture.openNumber}));
+        QCOMPARE(text(b.w.get(), "Label10"), QStringLiteral("OPEN FAULT: 4"));
+        // Every column of the table, in the table's order.
+        auto *grid = b.w->findChild<ResultGrid *>(QStringLiteral("MSHFlexGrid1"));
+        QCOMPARE(grid->model()->columnCount(), 18);
+        QCOMPARE(grid->model()->headerData(12, Qt::Horizontal).toString(), QStringLiteral("user id"));
+        QCOMPARE(grid->columnWidth(4), qRound(2000 * grid->logicalDpiX() / 1440.0));
+        const QString m = test::textMismatches(b.w.get(), {
+            {"Combo2", "SELECT STATUS"}, {"Combo1", "SELECT CIRCLE"}, {"Combo5", ""}, {"Combo6", "SERVICE"},
+            {"Combo4", "SELECT ENGINEER"}, {"Combo3", "SELECT STATUS"}, {"Text7", "START DATE"}, {"Text5", "END DATE"},
+            {"Command2", "BACK"}, {"Command11", "EXPORT"}, {"Command1", "NOC PERFORMANCE"}, {"Label1", "ENTER FT NO"},
+            {"Label2", "USER ID"}, {"Label5", "Engineer Name"}, {"Label7", "Status"}, {"Label6", "Customer Name"},
+            {"Label8", "Customer Phone No."}, {"Label9", "Action Taken"}});
+        QVERIFY2(m.isEmpty(), qPrintable(m));
+        auto entries = [&](const char *name) { return test::listEntries(b.w.get(), QLatin1String(name)); };
+        QCOMPARE(entries("Combo2"), QStringList({"ALL", "CLOSED", "OPEN", "NEW", "VOIP", "OPEN-FE"}));
+        QCOMPARE(entries("Combo6"), QStringList({"FTTH", "BBOWIFI", "AF", "MTNL"}));
+        QCOMPARE(entries("Combo3"), QStringList({"OPEN", "OPEN-FE", "SITE-DOWN"}));
+        QCOMPARE(entries("Combo1"), QStringList({"DELHI", "PUNJAB"}));
+    }
+
+    void filtersReplaceTheListAndCount_data()
+    {
+        QTest::addColumn<QStringList>("choices"); // "list=entry", in order
+        QTest::addColumn<QString>("expected");   // complaint names: o=ravi open, n=neha open, a=amit open, f=neha open-fe, c=ravi closed, x=amit closed
+        QTest::newRow("circle") << QStringList{"Combo1=DELHI"} << "a o";
+        QTest::newRow("circle and SSA") << QStringList{"Combo1=DELHI", "Combo5=SOUTH DELHI"} << "a";
+        QTest::newRow("SSA before any circle") << QStringList{"Combo5=AMRITSAR"} << "";
+        QTest::newRow("status ALL is the load's list") << QStringList{"Combo1=PUNJAB", "Combo2=ALL"} << "n a f o";
+        QTest::newRow("status CLOSED") << QStringList{"Combo2=CLOSED"} << "x c";
+        QTest::newRow("status NEW") << QStringList{"Combo2=NEW"} << "o";
+        QTest::newRow("status OPEN-FE") << QStringList{"Combo2=OPEN-FE"} << "f";
+        QTest::newRow("service AF") << QStringList{"Combo6=AF"} << "a";
+        QTest::newRow("service FTTH") << QStringList{"Combo6=FTTH"} << "n o";
+        QTest::newRow("service MTNL") << QStringList{"Combo6=MTNL"} << "";
+    }
+    void filtersReplaceTheListAndCount()
+    {
+        QFETCH(QStringList, choices);
+        QFETCH(QString, expected);
+        Board b;
+        const QHash<QString, int> byName = {{"o", b.fixture.openNumber}, {"n", b.nehaOpen}, {"a", b.amitOpen},
+                                            {"f", b.nehaOpenFe}, {"c", b.fixture.closedNumber}, {"x", b.amitClosed}};
+        for (const QString &c : choices)
+            choose(b.w.get(), c.section(u'=', 0, 0).toLatin1().constData(), c.section(u'=', 1));
+        QStringList numbers;
+        for (const QString &n : expected.split(u' ', Qt::SkipEmptyParts))
+            numbers << QString::number(byName.value(n));
+        QCOMPARE(column(b.w.get(), 0), numbers);
+        QCOMPARE(text(b.w.get(), "Label10"), QStringLiteral("OPEN FAULT: ") + QString::number(numbers.size()));
+        QVERIFY(b.t.messages.shown().isEmpty());
+    }
+
+    void circleFillsTheSsaList()
+    {
+        Board b;
+        choose(b.w.get(), "Combo1", QStringLiteral("DELHI"));
+        QStringList clusters = test::listEntries(b.w.get(), QStringLiteral("Combo5"));
+        clusters.sort();
+        QCOMPARE(clusters, QStringList({"NORTH DELHI", "SOUTH DELHI"}));
+        // The counter counts the complaint rows, not the SSAs.
+        QCOMPARE(text(b.w.get(), "Label10"), QStringLiteral("OPEN FAULT: 2"));
+    }
+
+    void lookUpsFillTheDetails()
+    {
+        Board b;
+        QWidget *w = b.w.get();
+        w->findChild<QLineEdit *>(QStringLiteral("Text3"))->setText(QStringLiteral("called"));
+        w->findChild<QLineEdit *>(QStringLiteral("Text1"))->setText(QString::number(b.nehaOpen));
+        leave(w, "Text1");
+        const QString m = test::textMismatches(w, {{"Label3", "NEHA GUPTA"}, {"Combo3", "OPEN"}, {"Combo4", "ENG A"},
+                                                    {"Text4", "9700000001"}, {"Text2", ComplaintFixture::neha},
+                                                    {"Label4", ComplaintFixture::raviMobile}, {"Text6", "SIGNAL WEAK"}, {"Text3", ""}});
+        QVERIFY2(m.isEmpty(), qPrintable(m));
+
+        // The customer's last complaint fills the number box; the description stays.
+        leave(w, "Text2");
+        QCOMPARE(text(w, "Text1"), QString::number(b.nehaOpenFe));
+        QCOMPARE(text(w, "Combo3"), QStringLiteral("OPEN-FE"));
+        QCOMPARE(text(w, "Text6"), QStringLiteral("SIGNAL WEAK"));
+
+        // Nothing found: the details stay.
+        w->findChild<QLineEdit *>(QStringLiteral("Text1"))->setText(QStringLiteral("99999"));
+        leave(w, "Text1");
+        w->findChild<QLineEdit *>(QStringLiteral("Text2"))->setText(QStringLiteral("nobody"));
+        leave(w, "Text2");
+        QCOMPARE(text(w, "Label3"), QStringLiteral("NEHA GUPTA"));
+        QCOMPARE(text(w, "Text1"), QStringLiteral("99999"));
+        QCOMPARE(column(w, 0).size(), 4);
+        QVERIFY(b.t.messages.shown().isEmpty());
+    }
+
+    void exportHandsTheWholeGridOver()
+    {
+        Board b;
+        choose(b.w.get(), "Combo2", QStringLiteral("CLOSED"));
+        b.w->findChild<QPushButton *>(QStringLiteral("Command11"))->click();
+        QCOMPARE(b.t.spreadsheets.exports.size(), 1);
+        const auto &e = b.t.spreadsheets.exports.first();
+        QCOMPARE(e.windowName, QStringLiteral("Form4"));
+        QCOMPARE(e.cells.size(), 3);
+        QCOMPARE(e.cells.first().size(), 18);
+        QCOMPARE(e.cells.first().first().toUpper(), QStringLiteral("ID"));
+        QCOMPARE(e.cells.at(1).first(), QString::number(b.amitClosed));
+        QCOMPARE(e.cells.at(2).at(4), QStringLiteral("DDOS@1-Feb-22 9:0 AM Closed by: DESK1"));
+    }
+
+    void rangeBoxesTakeTheTimeOnDoubleClick()
+    {
+        Board b;
+        for (const char *box : {"Text7", "Text5"}) {
+            QTest::mouseDClick(b.w->findChild<QLineEdit *>(QLatin1String(box)), Qt::LeftButton);
+            QCOMPARE(text(b.w.get(), box), QStringLiteral("5-Mar-22 3:7 PM"));
+        }
+    }
+
+    void nocPerformanceCountsTheRange()
+    {
+        auto db = TestDatabase::sqlite();
+        auto at = [](int day, int hour, int minute = 0) { return QDateTime(QDate(2022, 3, day), QTime(hour, minute)); };
+        const QDateTime open = data::complaintNotClosedDate();
+        struct Row {
+            QDateTime issued, closed;
+            const char *status, *ne;
+        };
+        const Row rows[] = {
+            {at(4, 10), at(5, 0, 0), "CLOSED", "ASHA"},  // closed at the first minute of the range
+            {at(5, 8), at(5, 12), "CLOSED", "ASHA"},     {at(5, 9), at(5, 13), "CLOSED", "ASHA"},
+            {at(5, 10), at(5, 14), "CLOSED", "RAVI"},    {at(3, 10), at(5, 15), "CLOSED", "MEERA"},
+            {at(3, 11), at(5, 16), "CLOSED", "MEERA"},   {at(3, 12), at(4, 16), "CLOSED", "RAVI"},
+            {at(2, 12), open, "OPEN", "DESK"},           {at(4, 23, 59), open, "NEW", "DESK"},
+            {at(5, 11), open, "NEW", "DESK"},            {at(4, 9), at(6, 9), "CLOSED", "ASHA"},
+            {at(6, 9), open, "NEW", "DESK"},
+        };
+        for (const Row &r : rows)
+            ComplaintFixture::addComplaint(*db, ComplaintFixture::neha, "NEHA", "DDOS", r.status, r.issued, r.closed, 0, r.ne, "NA");
+        TestContext t(*db);
+        QPointer<QWidget> board = t.screens.open(QStringLiteral("Form4"));
+        QVERIFY(board);
+        board->findChild<QLineEdit *>(QStringLiteral("Text7"))->setText(QStringLiteral("5-Mar-22 12:0 AM"));
+        board->findChild<QLineEdit *>(QStringLiteral("Text5"))->setText(QStringLiteral("2022-03-05 23:59:59"));
+        board->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+
+        auto *report = qobject_cast<NocPerformanceWindow *>(t.screens.find(QStringLiteral("Form6")));
+        QVERIFY(report && report->isVisible());
+        QCOMPARE(report->windowTitle(), QStringLiteral("NOC PERFORMANCE"));
+        QCOMPARE(text(report, "Label1"), QStringLiteral("TOTAL COMPLAIN LOGGED 4"));
+        QCOMPARE(text(report, "Label2"), QStringLiteral("TOTAL COMPLAIN CLOSED 6"));
+        QCOMPARE(text(report, "Label3"), QStringLiteral("CARRY FORWARDED BY PREVIOUS DAY 2"));
+        QStringList closers;
+        for (int r = 0; r < report->grid().model()->rowCount(); ++r)
+            closers << column(report, 0).at(r) + u'=' + column(report, 1).at(r);
+        closers.sort();
+        QCOMPARE(closers, QStringList({"ASHA=3", "MEERA=2"}));
+        QCOMPARE(report->grid().columnWidth(0), qRound(4000 * report->grid().logicalDpiX() / 1440.0));
+        QCOMPARE(report->findChild<QPushButton *>(QStringLiteral("Command1"))->text(), QStringLiteral("EXPORT EXCEL"));
+        report->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+        QCOMPARE(t.spreadsheets.exports.size(), 1);
+        QCOMPARE(t.spreadsheets.exports.first().windowName, QStringLiteral("Form6"));
+        QCOMPARE(t.spreadsheets.exports.first().cells.size(), 3);
+
+        // Another opener rebinds the grid only; the labels stay.
+        {
+            data::Db conn = db->open();
+            report->bindGrid(conn, QStringLiteral("select ne, count(*) from complain where status=? group by ne"), {QStringLiteral("NEW")});
+        }
+        QCOMPARE(column(report, 0), QStringList{QStringLiteral("DESK")});
+        QCOMPARE(text(report, "Label1"), QStringLiteral("TOTAL COMPLAIN LOGGED 4"));
+        QVERIFY(t.messages.shown().isEmpty());
+        t.screens.close(QStringLiteral("Form6"));
+        t.screens.close(QStringLiteral("Form4"));
+        QTRY_VERIFY(!board);
+    }
+
+    void nocPerformanceRefusesARangeItCannotRead_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("design-time texts") << "START DATE" << "END DATE" << "START DATE";
+        QTest::newRow("empty") << "" << "" << "START DATE";
+        QTest::newRow("bad end") << "5-Mar-22 3:7 PM" << "2022-02-30 10:00:00" << "END DATE";
+        QTest::newRow("a statement") << "1-Mar-22' OR '1'='1" << "5-Mar-22" << "START DATE";
+    }
+    void nocPerformanceRefusesARangeItCannotRead()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(QString, box);
+        Board b;
+        b.w->findChild<QLineEdit *>(QStringLiteral("Text7"))->setText(start);
+        b.w->findChild<QLineEdit *>(QStringLiteral("Text5"))->setText(end);
+        b.w->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+        QCOMPARE(b.t.messages.shown().size(), 1);
+        QVERIFY2(b.t.messages.last().startsWith(QStringLiteral("THE ") + box + QStringLiteral(" \"")), qPrintable(b.t.messages.last()));
+        QVERIFY(!b.t.screens.find(QStringLiteral("Form6")));
+    }
+
+    // The three windows on the demo data; with QVT_SCREENSHOT_DIR set, their pictures are saved there.
+    void windowsOnDemoData()
+    {
+        auto db = TestDatabase::sqlite();
+        TestContext t(*db);
+        {
+            data::Db conn = db->open();
+            data::loadDemoData(conn, t.clock.current);
+        }
+        t.session.UserName = QStringLiteral("ASHA VERMA");
+        t.settings.set(keys::PolicyHost, QStringLiteral("policy.example"));
+        const QString dir = qEnvironmentVariable("QVT_SCREENSHOT_DIR");
+
+        auto *desk = qobject_cast<ComplaintDesk *>(t.screens.open(QStringLiteral("Form3")));
+        QVERIFY(desk);
+        desk->resize(1400, 800);
+        desk->findChild<QLineEdit *>(QStringLiteral("Text1"))->setText(QStringLiteral("RAVI.SHARMA@FTTH"));
+        desk->findChild<QPushButton *>(QStringLiteral("Command8"))->click();
+        QCOMPARE(text(desk, "Text2"), QStringLiteral("RAVI SHARMA"));
+        QVERIFY(!text(desk, "Text6").isEmpty());
+        QCOMPARE(column(desk, 0).size(), 2);
+        if (!dir.isEmpty())
+            QVERIFY(desk->grab().save(dir + QStringLiteral("/Form3.png")));
+
+        desk->findChild<QPushButton *>(QStringLiteral("Command7"))->click();
+        auto *board = t.screens.find(QStringLiteral("Form4"));
+        QVERIFY(board);
+        board->resize(1400, 700);
+        const QString open = db->scalar(QStringLiteral("select count(*) from complain where status<>'CLOSED'"));
+        QCOMPARE(text(board, "Label10"), QStringLiteral("OPEN FAULT: ") + open);
+        board->findChild<QLineEdit *>(QStringLiteral("Text1"))->setText(column(board, 0).first());
+        leave(board, "Text1");
+        board->findChild<QLineEdit *>(QStringLiteral("Text7"))->setText(data::formatEventTime(t.clock.current.addDays(-30)));
+        board->findChild<QLineEdit *>(QStringLiteral("Text5"))->setText(data::formatEventTime(t.clock.current));
+        if (!dir.isEmpty())
+            QVERIFY(board->grab().save(dir + QStringLiteral("/Form4.png")));
+
+        board->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+        auto *report = t.screens.find(QStringLiteral("Form6"));
+        QVERIFY(report);
+        QVERIFY(text(report, "Label1").startsWith(QStringLiteral("TOTAL COMPLAIN LOGGED ")));
+        if (!dir.isEmpty())
+            QVERIFY(report->grab().save(dir + QStringLiteral("/Form6.png")));
+        QVERIFY(t.messages.shown().isEmpty());
+        QPointer<QWidget> guard = board;
+        t.screens.close(QStringLiteral("Form6"));
+        t.screens.close(QStringLiteral("Form4"));
+        QTRY_VERIFY(!guard);
+    }
+};
+
+QVT_TEST_MAIN(TestComplaintBoard)
+#include "tst_complaintboard.moc"
