@@ -148,7 +148,12 @@ private slots:
         QVT_OPEN_DATABASE(tdb);
         const int total = 100000;
         addEngineers(*tdb, total);
-        const int connectionsBefore = QSqlDatabase::connectionNames().size();
+        // Connections in use: the ones kept open for the next action do not count.
+        auto inUse = [&] {
+            tdb->factory().closeIdle();
+            return QSqlDatabase::connectionNames().size();
+        };
+        const int connectionsBefore = inUse();
 
         QWidget window;
         auto *grid = new ResultGrid(&window);
@@ -165,7 +170,7 @@ private slots:
         QVERIFY(m.canFetchMore());
         QCOMPARE(m.data(m.index(0, 0)).toString(), QStringLiteral("ENGINEER 000001"));
         // The grid holds one connection of its own while rows remain unread.
-        QCOMPARE(QSqlDatabase::connectionNames().size(), connectionsBefore + 1);
+        QCOMPARE(inUse(), connectionsBefore + 1);
 
         // Scrolling to the end reads on; the rows read stay.
         grid->scrollToBottom();
@@ -177,20 +182,20 @@ private slots:
         QCOMPARE(grid->dataRowCount(), total);
         QVERIFY(!m.canFetchMore());
         QCOMPARE(m.data(m.index(total - 1, 0)).toString(), QStringLiteral("ENGINEER 100000"));
-        QCOMPARE(QSqlDatabase::connectionNames().size(), connectionsBefore);
+        QCOMPARE(inUse(), connectionsBefore);
 
         // Binding again while rows remain unread drops the old cursor and its connection.
         {
             data::Db db = tdb->open();
             grid->bind(db, QStringLiteral("select Engineer from engineer"));
         }
-        QCOMPARE(QSqlDatabase::connectionNames().size(), connectionsBefore + 1);
+        QCOMPARE(inUse(), connectionsBefore + 1);
         {
             data::Db db = tdb->open();
             grid->bind(db, QStringLiteral("select Engineer from engineer where Engineer=?"), {QStringLiteral("ENGINEER 000007")});
         }
         QCOMPARE(m.rowCount(), 1);
-        QCOMPARE(QSqlDatabase::connectionNames().size(), connectionsBefore);
+        QCOMPARE(inUse(), connectionsBefore);
     }
 
     void countStatements_data()
