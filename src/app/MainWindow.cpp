@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QLinearGradient>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPainter>
 
@@ -86,6 +87,13 @@ MainWindow::MainWindow(AppContext &context, QWidget *parent)
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     m_mdi->closeAllSubWindows();
+    // A screen in the middle of an action (waiting for a page) refuses to close: so does the frame.
+    for (const QMdiSubWindow *sub : m_mdi->subWindowList()) {
+        if (sub->isVisible()) {
+            event->ignore();
+            return;
+        }
+    }
     logOutThisComputer();
     m_ctx.screens.setMdiArea(nullptr);
     event->accept();

@@ -19,6 +19,7 @@ void QtMessages::show(const QString &title, const QString &text, Icon icon)
     case Icon::Critical: boxIcon = QMessageBox::Critical; break;
     }
     QMessageBox box(boxIcon, titleOrApp(title), text, QMessageBox::Ok, QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText); // typed values show as typed, never as markup
     box.exec();
 }
 
@@ -26,6 +27,7 @@ bool QtMessages::askYesNo(const QString &title, const QString &text)
 {
     QMessageBox box(QMessageBox::Question, titleOrApp(title), text, QMessageBox::Yes | QMessageBox::No,
                     QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }

@@ -46,13 +46,16 @@ qsizetype topLevelOrderBy(const QString &sql)
 
 } // namespace
 
-QString countStatement(const QString &sql, bool forSqlServer)
+QString countStatement(const QString &sql, const data::Dialect &dialect)
 {
     QString inner = sql.trimmed();
     while (inner.endsWith(u';'))
         inner.chop(1);
     static const QRegularExpression top(QStringLiteral("^\\s*select\\s+(distinct\\s+)?top\\s"), QRegularExpression::CaseInsensitiveOption);
-    if (forSqlServer && !top.match(inner).hasMatch()) {
+    if (top.match(inner).hasMatch()) {
+        // TOP becomes a LIMIT at the end of the inner statement on the other engines.
+        inner = dialect.translate(inner);
+    } else {
         const qsizetype at = topLevelOrderBy(inner);
         if (at >= 0)
             inner.truncate(at);
@@ -115,7 +118,7 @@ void QueryResultModel::bind(data::Db &db, const QString &sql, const QVariantList
     if (more) {
         // The whole result is counted by the database on the action's connection, not read.
         const data::Dialect &dialect = db.dialect();
-        const QString counting = countStatement(dialect.translate(sql), dialect.backend() == data::Backend::SqlServer);
+        const QString counting = countStatement(sql, dialect);
         try {
             total = db.firstRow(counting, params)->text(0).toInt();
         } catch (const DbError &) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Dialect.h"
+
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QTableView>
@@ -87,8 +89,9 @@ private:
 // The row counter beside a grid: "OPEN FAULT: " and the number of data rows.
 QString rowCounterText(int dataRows);
 
-// The statement that counts the rows of a query, for the engine of the dialect (SQL Server
-// refuses ORDER BY in a derived table unless TOP is there).
-QString countStatement(const QString &sqlServerSql, bool forSqlServer);
+// The statement (SQL Server form) that counts the rows of a query. The order of the rows does
+// not change their number, so a top-level ORDER BY is left out (SQL Server refuses it in a
+// derived table, and SQLite would sort every row just to count them); with TOP it stays.
+QString countStatement(const QString &sqlServerSql, const data::Dialect &dialect);
 
 } // namespace qvt

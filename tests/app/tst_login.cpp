@@ -202,6 +202,34 @@ private slots:
         QVERIFY(t.messages.shown().isEmpty());
     }
 
+    void aScreenThatRefusesToCloseKeepsTheFrameOpen()
+    {
+        // A screen in the middle of a page wait refuses to close; the frame must not delete it.
+        struct Busy : QWidget {
+            bool busy = true;
+            void closeEvent(QCloseEvent *e) override { busy ? e->ignore() : e->accept(); }
+        };
+        auto tdb = TestDatabase::sqlite();
+        tdb->insert("CRM", {{"USER_NAME", "A"}, {"CRM_ID", "1"}, {"STATUS", "ACTIVE"}, {"PASSWORD", "x"}, {"MAC", kMac}});
+        TestContext t(*tdb);
+        QPointer<Busy> screen;
+        t.screens.add("Form3", Placement::MdiMaximized, [&](AppContext &) {
+            screen = new Busy;
+            return screen.data();
+        });
+        auto *main = new MainWindow(t.ctx);
+        main->show();
+        t.screens.open("Form3");
+        QVERIFY(!main->close());
+        QVERIFY(main->isVisible());
+        QVERIFY(screen);
+        QCOMPARE(tdb->scalar("select MAC from CRM"), kMac); // still logged in
+        screen->busy = false;
+        QVERIFY(main->close());
+        QCOMPARE(tdb->scalar("select MAC from CRM"), QStringLiteral("NA"));
+        delete main;
+    }
+
     void mainMenuAndOneWindowPerScreen()
     {
         auto tdb = TestDatabase::sqlite();

@@ -201,26 +201,29 @@ private slots:
     void countStatements_data()
     {
         QTest::addColumn<QString>("sql");
-        QTest::addColumn<bool>("sqlServer");
+        QTest::addColumn<int>("backend");
         QTest::addColumn<QString>("count");
-        QTest::newRow("order by dropped on SQL Server")
-            << "select * from complain where status<>'CLOSED' order by pending desc" << true
+        const int ms = int(data::Backend::SqlServer), lite = int(data::Backend::Sqlite), pg = int(data::Backend::PostgreSql);
+        QTest::newRow("order by dropped")
+            << "select * from complain where status<>'CLOSED' order by pending desc" << ms
             << "SELECT COUNT(*) FROM (select * from complain where status<>'CLOSED' ) AS counted";
-        QTest::newRow("kept with TOP") << "select top 5 * from complain order by ID" << true
+        QTest::newRow("order by dropped on SQLite too") << "select * from complain order by ID;" << lite
+                                                         << "SELECT COUNT(*) FROM (select * from complain ) AS counted";
+        QTest::newRow("kept with TOP") << "select top 5 * from complain order by ID" << ms
                                        << "SELECT COUNT(*) FROM (select top 5 * from complain order by ID) AS counted";
+        QTest::newRow("TOP becomes LIMIT inside") << "select top 5 * from complain order by [issue date]" << pg
+                                                  << "SELECT COUNT(*) FROM (select * from complain order by \"issue date\" LIMIT 5) AS counted";
         QTest::newRow("inner order by and quoted text kept")
-            << "select a from t where b in (select b from u order by c) and d='x order by y' order by [order by]" << true
+            << "select a from t where b in (select b from u order by c) and d='x order by y' order by [order by]" << ms
             << "SELECT COUNT(*) FROM (select a from t where b in (select b from u order by c) and d='x order by y' ) AS counted";
-        QTest::newRow("other engines keep it") << "select * from complain order by ID;" << false
-                                               << "SELECT COUNT(*) FROM (select * from complain order by ID) AS counted";
     }
 
     void countStatements()
     {
         QFETCH(QString, sql);
-        QFETCH(bool, sqlServer);
+        QFETCH(int, backend);
         QFETCH(QString, count);
-        QCOMPARE(countStatement(sql, sqlServer), count);
+        QCOMPARE(countStatement(sql, data::Dialect(data::Backend(backend))), count);
     }
 
     void exportWritesTheWholeGrid()

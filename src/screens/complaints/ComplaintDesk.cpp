@@ -11,6 +11,7 @@
 #include "net/BrowserView.h"
 #include "net/Notifications.h"
 #include "net/UrlText.h"
+#include "ui/Teardown.h"
 #include "ui/FormKeys.h"
 #include "ui/Messages.h"
 #include "ui_ComplaintDesk.h"
@@ -142,7 +143,10 @@ ComplaintDesk::ComplaintDesk(AppContext &context, QWidget *parent)
     m_clock->start();
 }
 
-ComplaintDesk::~ComplaintDesk() = default;
+ComplaintDesk::~ComplaintDesk()
+{
+    ui::detachControls(*this);
+}
 
 void ComplaintDesk::closeEvent(QCloseEvent *event)
 {

@@ -2,6 +2,7 @@
 
 #include "app/AppContext.h"
 #include "data/FailureModes.h"
+#include "ui/Teardown.h"
 #include "ui/SpreadsheetExporter.h"
 #include "ui_NocPerformanceWindow.h"
 
@@ -17,7 +18,10 @@ NocPerformanceWindow::NocPerformanceWindow(AppContext &context, QWidget *parent)
     ui->MSHFlexGrid1->setColumnWidthTwips(0, 4000);
 }
 
-NocPerformanceWindow::~NocPerformanceWindow() = default;
+NocPerformanceWindow::~NocPerformanceWindow()
+{
+    ui::detachControls(*this);
+}
 
 void NocPerformanceWindow::bindGrid(data::Db &db, const QString &sql, const QVariantList &params)
 {

@@ -7,6 +7,7 @@
 #include "data/Db.h"
 #include "data/FailureModes.h"
 #include "screens/complaints/NocPerformanceWindow.h"
+#include "ui/Teardown.h"
 #include "ui/FormKeys.h"
 #include "ui/Messages.h"
 #include "ui/SpreadsheetExporter.h"
@@ -62,7 +63,10 @@ OpenComplaintBoard::OpenComplaintBoard(AppContext &context, QWidget *parent)
     });
 }
 
-OpenComplaintBoard::~OpenComplaintBoard() = default;
+OpenComplaintBoard::~OpenComplaintBoard()
+{
+    ui::detachControls(*this);
+}
 
 void OpenComplaintBoard::refill(data::Db &db, const ComplaintStore::GridQuery &query)
 {
