@@ -49,11 +49,7 @@ void Program::showLogin()
         connect(m_login, &LoginWindow::changePasswordRequested, this, &Program::openPasswordChange);
     }
     m_login->adjustSize();
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect frame = m_login->frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        m_login->move(frame.topLeft());
-    }
+    centreOnScreen(m_login);
     m_login->show();
     m_login->raise();
     m_login->activateWindow();

@@ -7,6 +7,15 @@
 
 namespace qvt {
 
+void centreOnScreen(QWidget *window)
+{
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect frame = window->frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        window->move(frame.topLeft());
+    }
+}
+
 void ScreenRegistry::add(const QString &formName, Placement placement, Factory factory)
 {
     m_entries.insert(formName, Entry{placement, std::move(factory), {}});
@@ -60,13 +69,8 @@ QWidget *ScreenRegistry::open(const QString &formName)
     }
     w->setParent(nullptr, Qt::Window);
     w->adjustSize();
-    if (entry.placement != Placement::OwnWindow) {
-        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-            QRect frame = w->frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            w->move(frame.topLeft());
-        }
-    }
+    if (entry.placement != Placement::OwnWindow)
+        centreOnScreen(w);
     w->show();
     w->raise();
     w->activateWindow();

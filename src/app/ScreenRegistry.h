@@ -50,6 +50,9 @@ private:
     QHash<QString, Entry> m_entries;
 };
 
+// Moves a top-level window to the centre of the screen.
+void centreOnScreen(QWidget *window);
+
 // Registers every screen the program has (src/app/Screens.cpp).
 void registerScreens(ScreenRegistry &registry);
 

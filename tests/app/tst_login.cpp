@@ -17,16 +17,9 @@
 using namespace qvt;
 using qvt::test::TestContext;
 using qvt::test::TestDatabase;
+using qvt::test::UserRow;
 
 namespace {
-
-struct UserRow {
-    QString name;
-    QString id;
-    QString password; // stored as a hash unless legacy
-    QString mac;
-    bool legacy = false;
-};
 
 struct LoginCase {
     const char *tag;
@@ -67,7 +60,7 @@ private slots:
             {"logged in elsewhere, Yes", {{"ASHA VERMA", "9001", "right", kOther}}, {"", kMac}, "9001", "right", true,
              {"YOU ARE ALREADY LOGGED IN FROM " + kOther + "LOG OUT PREVIOUS WINDOW"}, false, "NA", "INACTIVE"},
             {"logged in here, No", {{"ASHA VERMA", "9001", "right", kMac}}, {"", kMac}, "9001", "right", false,
-             {"YOU ARE ALREADY LOGGED IN FROM " + kMac + "LOG OUT PREVIOUS WINDOW"}, false, kMac, "INACTIVE"},
+             {"YOU ARE ALREADY LOGGED IN FROM " + kMac + "LOG OUT PREVIOUS WINDOW"}, false, kMac, "ACTIVE"},
             {"computer without adapter", {{"ASHA VERMA", "9001", "right", "NA"}}, {""}, "9001", "right", {},
              {"WELCOME ASHA VERMA TO QVT CRM PORTAL"}, true, "", "ACTIVE"},
             {"legacy plain text, wrong case", {{"ASHA VERMA", "9001", "Right", "NA", true}}, {"", kMac}, "9001", "right", {},
@@ -79,10 +72,7 @@ private slots:
         };
         for (const LoginCase &c : cases) {
             auto tdb = TestDatabase::sqlite();
-            for (const UserRow &r : c.rows)
-                tdb->insert(QStringLiteral("CRM"), {{"USER_NAME", r.name}, {"CRM_ID", r.id}, {"STATUS", "INACTIVE"},
-                                                     {"PASSWORD", r.legacy ? r.password : hashPassword(r.password)},
-                                                     {"crm_ip", ""}, {"MAC", r.mac}});
+            tdb->insertUsers(c.rows);
             TestContext t(*tdb);
             t.machine.macs = c.machineMacs;
             if (c.answer)

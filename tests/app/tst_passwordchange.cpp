@@ -15,15 +15,9 @@
 using namespace qvt;
 using qvt::test::TestContext;
 using qvt::test::TestDatabase;
+using qvt::test::UserRow;
 
 namespace {
-
-struct UserRow {
-    QString name;
-    QString id;
-    QString password;
-    bool legacy = false; // stored as plain text, as older databases hold it
-};
 
 struct ChangeCase {
     const char *tag;
@@ -37,14 +31,6 @@ struct ChangeCase {
 const QString kChanged = QStringLiteral("PASSWORD CHANGED SUCCESSFULLY");
 const QString kWrongOld = QStringLiteral("INCORRECT OLD PASSWORD TRY AGAIN");
 const QString kWrongId = QStringLiteral("INCORRECT USER ID PLEASE TRY AGAIN");
-
-void addUsers(TestDatabase &tdb, const QList<UserRow> &rows)
-{
-    for (const UserRow &r : rows)
-        tdb.insert(QStringLiteral("CRM"), {{"USER_NAME", r.name}, {"CRM_ID", r.id}, {"STATUS", "ACTIVE"},
-                                           {"PASSWORD", r.legacy ? r.password : hashPassword(r.password)},
-                                           {"crm_ip", "10.1.1.1"}, {"MAC", "CC:2D:E0:0C:8A:5A"}});
-}
 
 void type(QWidget &w, const QStringList &typed)
 {
@@ -72,9 +58,9 @@ private slots:
             {"wrong old password", {asha}, {"9876500001", "Desk@124", "new1", "new1"}, {kWrongOld}, {}, {}},
             {"old password in another case", {asha}, {"9876500001", "desk@123", "new1", "new1"}, {kWrongOld}, {}, {}},
             {"changed", {asha}, {"9876500001", "Desk@123", "it's;--x", "it's;--x"}, {kChanged}, "it's;--x", "ASHA VERMA"},
-            {"plain-text row with blanks around", {{"ASHA VERMA", "9876500001", " Desk@123 ", true}},
+            {"plain-text row with blanks around", {{"ASHA VERMA", "9876500001", " Desk@123 ", "NA", true}},
              {"9876500001", "Desk@123", "new1", "new1"}, {kChanged}, "new1", "ASHA VERMA"},
-            {"plain-text row, another case", {{"ASHA VERMA", "9876500001", "Desk@123", true}},
+            {"plain-text row, another case", {{"ASHA VERMA", "9876500001", "Desk@123", "NA", true}},
              {"9876500001", "DESK@123", "new1", "new1"}, {kWrongOld}, {}, {}},
             {"several rows: first password, first name in the SMS, last name decides",
              {{" FIRST ", "9876500001", "one"}, {"LAST", "9876500001", "two"}},
@@ -85,8 +71,10 @@ private slots:
         for (const ChangeCase &c : cases) {
             const QString tag = QString::fromLatin1(c.tag);
             auto tdb = TestDatabase::sqlite();
-            addUsers(*tdb, c.rows);
-            addUsers(*tdb, {{"RAVI KUMAR", "9876500002", "Noc@123"}}); // another user, never touched
+            tdb->insertUsers(c.rows);
+            // The users are logged in somewhere; a password change leaves that alone.
+            tdb->open().exec("UPDATE CRM SET MAC='CC:2D:E0:0C:8A:5A', STATUS='ACTIVE'");
+            tdb->insertUsers({{"RAVI KUMAR", "9876500002", "Noc@123"}}); // another user, never touched
             const auto before = tdb->select(QStringLiteral("select PASSWORD from CRM order by PASSWORD"));
             TestContext t(*tdb);
             t.settings.set(keys::SmsGatewayHost, QStringLiteral("sms.example"));
@@ -129,7 +117,7 @@ private slots:
     void failingSmsLeavesThePasswordChanged()
     {
         auto tdb = TestDatabase::sqlite();
-        addUsers(*tdb, {{"ASHA VERMA", "9876500001", "Desk@123"}});
+        tdb->insertUsers({{"ASHA VERMA", "9876500001", "Desk@123"}});
         TestContext t(*tdb);
         t.settings.set(keys::SmsGatewayHost, QStringLiteral("sms.example"));
         t.http.failWith = QStringLiteral("No answer from http://sms.example/api/swsendSingle.asp within 15 seconds.");
@@ -145,7 +133,7 @@ private slots:
     void closeAndSecondClickDuringTheSmsWait()
     {
         auto tdb = TestDatabase::sqlite();
-        addUsers(*tdb, {{"ASHA VERMA", "9876500001", "Desk@123"}});
+        tdb->insertUsers({{"ASHA VERMA", "9876500001", "Desk@123"}});
         TestContext t(*tdb);
         t.settings.set(keys::SmsGatewayHost, QStringLiteral("sms.example"));
         QPointer<QWidget> w = t.screens.open(QStringLiteral("Form14")); // deleted when closed
@@ -169,7 +157,7 @@ private slots:
     void unknownIdAfterAKnownOne()
     {
         auto tdb = TestDatabase::sqlite();
-        addUsers(*tdb, {{"ASHA VERMA", "9876500001", "Desk@123"}});
+        tdb->insertUsers({{"ASHA VERMA", "9876500001", "Desk@123"}});
         TestContext t(*tdb);
         PasswordChangeWindow w(t.ctx);
         type(w, {"9876500001", "wrong", "new1", "new1"});

@@ -1,5 +1,6 @@
 #include "TestDatabase.h"
 
+#include "data/Passwords.h"
 #include "data/Schema.h"
 
 #include <QCoreApplication>
@@ -112,6 +113,17 @@ void TestDatabase::insertRows(const QString &table, const QStringList &columns, 
         for (const QVariantList &row : rows)
             db.exec(sql, row);
     });
+}
+
+void TestDatabase::insertUsers(const QList<UserRow> &users)
+{
+    for (const UserRow &u : users)
+        insert(QStringLiteral("CRM"), {{QStringLiteral("USER_NAME"), u.name},
+                                       {QStringLiteral("CRM_ID"), u.id},
+                                       {QStringLiteral("STATUS"), u.mac == QLatin1String("NA") ? QStringLiteral("INACTIVE") : QStringLiteral("ACTIVE")},
+                                       {QStringLiteral("PASSWORD"), u.plainText ? u.password : hashPassword(u.password)},
+                                       {QStringLiteral("crm_ip"), QStringLiteral("")},
+                                       {QStringLiteral("MAC"), u.mac}});
 }
 
 QList<QStringList> TestDatabase::select(const QString &sql, const QVariantList &params)

@@ -8,6 +8,15 @@
 
 namespace qvt::test {
 
+// A desk user's CRM row; the password is stored as its hash unless plainText (older rows).
+struct UserRow {
+    QString name;
+    QString id;
+    QString password;
+    QString mac = QStringLiteral("NA");
+    bool plainText = false;
+};
+
 // A fresh database with the program's schema, removed again when the object goes:
 // an SQLite file in a temporary folder, or a new database on the PostgreSQL server named by
 // QVT_TEST_POSTGRES_URL (postgresql://user@host:port/maintenance-db).
@@ -38,6 +47,8 @@ public:
     void insert(const QString &table, const QVariantMap &values);
     // Inserts rows, all with the same columns (in the order given).
     void insertRows(const QString &table, const QStringList &columns, const QList<QVariantList> &rows);
+    // Inserts desk users into CRM (STATUS "ACTIVE" when bound to a MAC, else "INACTIVE").
+    void insertUsers(const QList<UserRow> &users);
     // The rows of a query, every value as text.
     QList<QStringList> select(const QString &sql, const QVariantList &params = {});
     // The single value of a query, as text.
