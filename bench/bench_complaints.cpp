@@ -19,6 +19,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include "GeneratedNetwork.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -28,47 +30,13 @@ using namespace qvt;
 
 namespace {
 
-const QDateTime kNow(QDate(2022, 3, 5), QTime(15, 7));
+const QDateTime kNow = bench::kGeneratedAt;
 constexpr int kFirstRows = 100; // what the board shows before the operator scrolls
-
-QString cacheFolder()
-{
-    const QString dir = qEnvironmentVariable("QVT_BENCH_CACHE", QDir::tempPath() + QStringLiteral("/qvt-bench-cache"));
-    QDir().mkpath(dir);
-    return dir;
-}
-
-data::DatabaseConfig sqliteConfig(const QString &path)
-{
-    data::DatabaseConfig c;
-    c.backend = data::Backend::Sqlite;
-    c.path = path;
-    return c;
-}
 
 // The generated network of this size, made once and cached.
 const data::ConnectionFactory &network(int customers)
 {
-    static std::map<int, std::unique_ptr<data::ConnectionFactory>> networks;
-    auto &f = networks[customers];
-    if (f)
-        return *f;
-    const QString path = cacheFolder() + QStringLiteral("/complaints-%1-v2.db").arg(customers);
-    if (!QFile::exists(path)) {
-        const QString building = path + QStringLiteral(".building");
-        QFile::remove(building);
-        std::fprintf(stderr, "generating %d customers into %s\n", customers, qPrintable(path));
-        {
-            data::ConnectionFactory maker(sqliteConfig(building), true);
-            data::Db db = maker.open();
-            data::schema::create(db);
-            admin::generateNetwork(db, {customers, 2, 0.05, 20221213}, kNow,
-                                   [](const QString &line) { std::fprintf(stderr, "  %s\n", qPrintable(line)); });
-        }
-        QFile::rename(building, path);
-    }
-    f = std::make_unique<data::ConnectionFactory>(sqliteConfig(path));
-    return *f;
+    return bench::generatedNetwork(QStringLiteral("complaints-v2"), {customers, 2, 0.05, 20221213});
 }
 
 // The search key of the i-th search: id, indicator, BA or mobile in turn, of customers spread

@@ -14,6 +14,8 @@
 #include "data/Schema.h"
 #include "screens/customer/CustomerStore.h"
 
+#include "GeneratedNetwork.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -35,46 +37,17 @@ using namespace qvt::customer;
 
 namespace {
 
-const QDateTime kGeneratedAt(QDate(2022, 3, 5), QTime(15, 7));
+using bench::kGeneratedAt;
+
 constexpr int kSizes[] = {10000, 100000, 1000000};
 
-data::DatabaseConfig sqliteConfig(const QString &path)
-{
-    data::DatabaseConfig c;
-    c.backend = data::Backend::Sqlite;
-    c.path = path;
-    return c;
-}
-
-// The generated network of this size, built once and kept in the temporary folder.
+// The generated network of this size, built once and kept in the cache folder.
 const data::ConnectionFactory &network(int customers)
 {
-    static std::map<int, std::unique_ptr<data::ConnectionFactory>> factories;
-    auto &factory = factories[customers];
-    if (factory)
-        return *factory;
-    const QDir cache(QDir::temp().filePath(QStringLiteral("qvt-bench-cache")));
-    cache.mkpath(QStringLiteral("."));
-    const QString path = cache.filePath(QStringLiteral("registration-%1.db").arg(customers));
-    if (!QFile::exists(path)) {
-        const QString building = path + QStringLiteral(".building");
-        for (const QString &leftover : {building, building + QStringLiteral("-wal"), building + QStringLiteral("-shm")})
-            QFile::remove(leftover);
-        fprintf(stderr, "generating %d customers into %s\n", customers, qPrintable(path));
-        {
-            data::ConnectionFactory creating(sqliteConfig(building), true);
-            data::Db db = creating.open();
-            data::schema::create(db);
-            admin::GenerateOptions options;
-            options.customers = customers;
-            options.complaintsPerCustomer = 0; // registration reads no complaints
-            admin::generateNetwork(db, options, kGeneratedAt);
-            db.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-        }
-        QFile::rename(building, path);
-    }
-    factory = std::make_unique<data::ConnectionFactory>(sqliteConfig(path));
-    return *factory;
+    admin::GenerateOptions options;
+    options.customers = customers;
+    options.complaintsPerCustomer = 0; // registration reads no complaints
+    return bench::generatedNetwork(QStringLiteral("registration"), options);
 }
 
 NewCustomer newCustomer(const QString &id, const QString &site, const CustomerStore::VlanProposal &vlan, int n)

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "admin/Generate.h"
+#include "data/Db.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace qvt::bench {
+
+// The time every generated network is made at, so that its pending hours and dates repeat.
+inline const QDateTime kGeneratedAt(QDate(2022, 3, 5), QTime(15, 7));
+
+// A generated SQLite network, made once into QVT_BENCH_CACHE (default: <temp>/qvt-bench-cache)
+// as <name>-<customers>.db and reused by later runs. The factory lives as long as the program.
+const data::ConnectionFactory &generatedNetwork(const QString &name, const admin::GenerateOptions &options);
+
+} // namespace qvt::bench
