@@ -11,6 +11,7 @@
 #include "net/BrowserView.h"
 #include "net/Notifications.h"
 #include "net/UrlText.h"
+#include "ui/SingleAction.h"
 #include "ui/Teardown.h"
 #include "ui/FormKeys.h"
 #include "ui/Messages.h"
@@ -99,6 +100,7 @@ ComplaintDesk::ComplaintDesk(AppContext &context, QWidget *parent)
     : QWidget(parent), m_ctx(context), ui(std::make_unique<Ui::ComplaintDesk>()), m_clock(new QTimer(this))
 {
     ui->setupUi(this);
+    m_pageWait = new ui::SingleAction(this);
     m_clock->setObjectName(QStringLiteral("Timer1"));
     m_clock->setInterval(1000);
     ui->WebBrowser1->setAttribute(Qt::WA_StyledBackground); // the pane shows its frame before the first page
@@ -150,11 +152,6 @@ ComplaintDesk::~ComplaintDesk()
 
 void ComplaintDesk::closeEvent(QCloseEvent *event)
 {
-    // The browser pane is in the middle of a page wait: the desk stays until it has ended.
-    if (m_pageWaiting) {
-        event->ignore();
-        return;
-    }
     m_clock->stop();
     QWidget::closeEvent(event);
 }
@@ -528,7 +525,8 @@ QUrl ComplaintDesk::policyPageUrl(const QString &host, const QString &page, cons
 
 bool ComplaintDesk::loadPolicyPage(const QString &page)
 {
-    if (m_pageWaiting)
+    const auto wait = m_pageWait->start();
+    if (!wait)
         return false; // the pane is still waiting for the last page
     // When the customer has no row, the pages are asked with the last customer's values.
     skipOnError([&] {
@@ -545,13 +543,7 @@ bool ComplaintDesk::loadPolicyPage(const QString &page)
         return false;
     }
     const QUrl url = policyPageUrl(host, page, m_policyKey.id, m_policyKey.nasIp);
-    QPointer<ComplaintDesk> self(this);
-    m_pageWaiting = true;
-    const bool loaded = stopOnError(m_ctx.messages, [&] { m_view->loadAndWait(url); });
-    if (!self)
-        return false;
-    m_pageWaiting = false;
-    return loaded;
+    return stopOnError(m_ctx.messages, [&] { m_view->loadAndWait(url); });
 }
 
 void ComplaintDesk::showPolicyPage() { loadPolicyPage(QStringLiteral("policy.php")); }

@@ -11,6 +11,7 @@ class QTimer;
 namespace Ui { class ComplaintDesk; }
 
 namespace qvt {
+namespace ui { class SingleAction; }
 
 struct AppContext;
 namespace net { class BrowserView; }
@@ -68,7 +69,7 @@ private:
     std::unique_ptr<net::BrowserView> m_view;
     QString m_siteIp; // the access site's address found by the last search
     ComplaintStore::PolicyKey m_policyKey; // of the last Status or AP action
-    bool m_pageWaiting = false;
+    ui::SingleAction *m_pageWait; // one page wait at a time; a close waits for its end
 };
 
 } // namespace qvt
