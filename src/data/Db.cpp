@@ -4,6 +4,10 @@
 #include "data/Schema.h"
 
 #include <QAtomicInteger>
+#include <QCoreApplication>
+#include <QThread>
+
+#include <mutex>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -62,6 +66,22 @@ IdlePool &idlePool()
 {
     thread_local IdlePool pool;
     return pool;
+}
+
+// Kept connections of the application's thread are closed while the application still
+// exists (the database drivers do not outlive it); other threads close theirs when they end.
+void closeIdleOfThisThread()
+{
+    auto &entries = idlePool().entries;
+    for (const IdleConnection &e : entries)
+        closeConnection(e.name);
+    entries.clear();
+}
+
+void closeIdleAtApplicationEnd()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { qAddPostRoutine(closeIdleOfThisThread); });
 }
 
 } // namespace
@@ -387,6 +407,8 @@ void ConnectionFactory::giveBack(const QString &name, bool keep) const
         for (const IdleConnection &e : entries)
             kept += e.factory == m_id ? 1 : 0;
         if (kept < kIdlePerThread) {
+            if (QCoreApplication *app = QCoreApplication::instance(); app && app->thread() == QThread::currentThread())
+                closeIdleAtApplicationEnd();
             IdleConnection e{m_id, name, {}};
             e.since.start();
             entries.push_back(std::move(e));
