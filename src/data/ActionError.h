@@ -25,6 +25,15 @@ public:
     using ActionError::ActionError;
 };
 
+// A fault of the program itself rather than of the outside world: a statement the database
+// rejects as written (unknown table or column, bad syntax), a column the program asks for that
+// the result does not have. Unlike an outage it is never skipped silently: even a
+// skip-on-error step shows it and writes it to the log.
+class ProgramError : public DbError {
+public:
+    using DbError::DbError;
+};
+
 // A web page, gateway or mail server could not be reached, failed, or did not answer in time.
 class NetError : public ActionError {
 public:
