@@ -102,7 +102,7 @@ void searchUser(const data::ConnectionFactory &f, const QString &key, QueryResul
     if (!customer)
         return;
     const QString id = customer->id.trimmed();
-    benchmark::DoNotOptimize(store.engineers(customer->circle.trimmed(), customer->cluster.trimmed()));
+    benchmark::DoNotOptimize(store.network().engineersOfCluster(customer->circle.trimmed(), customer->cluster.trimmed()));
     benchmark::DoNotOptimize(store.site(customer->ap.trimmed()));
     benchmark::DoNotOptimize(store.openComplaintOf(id));
     const auto q = ComplaintStore::complaintHistory(id);
@@ -149,7 +149,7 @@ void loadComplaint(const data::ConnectionFactory &f, const QString &number, Quer
         return;
     const auto q = ComplaintStore::complaintHistory(c->userId.trimmed());
     history.bind(db, q.sql, q.params);
-    benchmark::DoNotOptimize(store.engineers(c->circle, c->ssa));
+    benchmark::DoNotOptimize(store.network().engineersOfCluster(c->circle, c->ssa));
 }
 
 void loadComplaintRaw(Raw &raw, const QString &number)
@@ -271,11 +271,11 @@ void BM_Board(benchmark::State &state, int customers, const BoardCase &c)
         data::Db db = f.open();
         ComplaintStore store(db);
         if (c.circles)
-            benchmark::DoNotOptimize(store.circles());
+            benchmark::DoNotOptimize(store.network().circles(NetworkDirectory::Trim::Yes));
         const auto q = c.query(i);
         grid.bind(db, q.sql, q.params);
         if (c.circleList)
-            benchmark::DoNotOptimize(store.clustersOfCircle(circleOf(i)));
+            benchmark::DoNotOptimize(store.network().clusters(circleOf(i)));
         rows = grid.dataRowCount();
         ++i;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Store.h"
+
 #include <QString>
 #include <optional>
 
@@ -7,9 +9,9 @@ namespace qvt {
 namespace data { class Db; }
 
 // The statements of the login, the logout and the password change, on the user table CRM.
-class LoginStore {
+class LoginStore : public data::Store {
 public:
-    explicit LoginStore(data::Db &db) : m_db(db) {}
+    using Store::Store;
 
     struct Login {
         QString name;        // column 0, trimmed
@@ -38,9 +40,6 @@ public:
     };
     // The rows of this user id: last row's name, first row's password and name (all trimmed).
     std::optional<User> userById(const QString &crmId);
-
-private:
-    data::Db &m_db;
 };
 
 } // namespace qvt

@@ -1,19 +1,16 @@
 #include "app/LoginWindow.h"
 
-#include "app/AppContext.h"
 #include "app/LoginStore.h"
 #include "app/MachineIdentity.h"
 #include "data/Passwords.h"
-#include "data/Db.h"
-#include "data/FailureModes.h"
 #include "ui/FormKeys.h"
-#include "ui/Messages.h"
+#include "ui/Titles.h"
 #include "ui_LoginWindow.h"
 
 namespace qvt {
 
 LoginWindow::LoginWindow(AppContext &context, QWidget *parent)
-    : QWidget(parent), m_ctx(context), ui(std::make_unique<Ui::LoginWindow>())
+    : Screen(context, parent), ui(std::make_unique<Ui::LoginWindow>())
 {
     ui->setupUi(this);
     ui::enterMovesFocus({ui->Text1, ui->Text2});
@@ -29,13 +26,11 @@ void LoginWindow::logIn()
     const QString userId = ui->Text1->text();
     const QString password = ui->Text2->text();
     QString ip;
-    skipOnError([&] { ip = m_ctx.machine.ipAddress(); });
+    skip([&] { ip = m_ctx.machine.ipAddress(); });
 
-    data::Db db = m_ctx.database.open();
-    LoginStore store(db);
     std::optional<LoginStore::Login> login;
     // Without the database nobody can log in: say why rather than "invalid user".
-    if (!stopOnError(m_ctx.messages, [&] { login = store.findLogin(userId, password); }))
+    if (!act<LoginStore>([&](LoginStore &store) { login = store.findLogin(userId, password); }))
         return;
 
     if (!login || login->name.isEmpty()) {
@@ -43,16 +38,17 @@ void LoginWindow::logIn()
         return;
     }
     if (login->storedMac != QLatin1String("NA")) {
-        if (m_ctx.messages.askYesNo(QStringLiteral("QVT"), QStringLiteral("YOU ARE ALREADY LOGGED IN FROM ")
-                                                               + login->storedMac
-                                                               + QStringLiteral("LOG OUT PREVIOUS WINDOW")))
-            skipOnError([&] { store.logOutUser(userId); });
+        if (m_ctx.messages.askYesNo(titles::Qvt, QStringLiteral("YOU ARE ALREADY LOGGED IN FROM ") + login->storedMac
+                                                     + QStringLiteral("LOG OUT PREVIOUS WINDOW")))
+            skip<LoginStore>([&](LoginStore &store) { store.logOutUser(userId); });
         return;
     }
     const QString mac = m_ctx.machine.machineMac();
-    skipOnError([&] { store.logIn(userId, mac, ip); });
-    if (login->legacyPlainText)
-        skipOnError([&] { store.replacePlainPassword(userId, login->storedPassword, hashPassword(password)); });
+    skip<LoginStore>([&](LoginStore &store) {
+        skipStep([&] { store.logIn(userId, mac, ip); });
+        if (login->legacyPlainText)
+            skipStep([&] { store.replacePlainPassword(userId, login->storedPassword, hashPassword(password)); });
+    });
 
     m_ctx.messages.info(QString(), QStringLiteral("WELCOME ") + login->name + QStringLiteral(" TO QVT CRM PORTAL"));
     m_ctx.session.UserName = login->name;

@@ -1,17 +1,16 @@
 #pragma once
 
-#include <QWidget>
+#include "ui/Screen.h"
+
 #include <memory>
 
 namespace Ui { class LoginWindow; }
 
 namespace qvt {
 
-struct AppContext;
-
 // Form13, "QVT CRM PORTAL": the first window. One live login per user, bound to this
 // computer's MAC address.
-class LoginWindow : public QWidget {
+class LoginWindow : public ui::Screen {
     Q_OBJECT
 public:
     explicit LoginWindow(AppContext &context, QWidget *parent = nullptr);
@@ -26,7 +25,6 @@ signals:
 private:
     void logIn();
 
-    AppContext &m_ctx;
     std::unique_ptr<Ui::LoginWindow> ui;
 };
 

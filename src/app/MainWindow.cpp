@@ -1,11 +1,11 @@
 #include "app/MainWindow.h"
 
 #include "app/AppContext.h"
+#include "app/FormNames.h"
 #include "app/LoginStore.h"
 #include "app/MachineIdentity.h"
 #include "app/ScreenRegistry.h"
-#include "data/Db.h"
-#include "data/FailureModes.h"
+#include "ui/Screen.h"
 
 #include <QCloseEvent>
 #include <QLinearGradient>
@@ -21,20 +21,20 @@ namespace {
 struct MenuEntry {
     const char *objectName;
     const char *caption;
-    const char *form;
+    const QString &form;
 };
 
 // The menu "OPEN", in order.
 const MenuEntry kMenu[] = {
-    {"M3", "COMPLAIN", "Form3"},
-    {"m5", "ADD CUSTOMER", "Form1"},
-    {"m6", "Add Engineer", "Form7"},
-    {"SLA", "SLA", "Form5"},
-    {"m7", "BTS FAULT", "Form8"},
-    {"M9", "AP AND USER STATUS", "Form15"},
-    {"m8", "ONU CONFIGURATION", "Form9"},
-    {"C3", "OLT INNER VLAN", "Form17"},
-    {"C5", "VOICE IP", "Form18"},
+    {"M3", "COMPLAIN", forms::ComplaintDesk},
+    {"m5", "ADD CUSTOMER", forms::CustomerRecord},
+    {"m6", "Add Engineer", forms::EngineerDirectory},
+    {"SLA", "SLA", forms::SlaBoard},
+    {"m7", "BTS FAULT", forms::FaultDesk},
+    {"M9", "AP AND USER STATUS", forms::UserAndApStatus},
+    {"m8", "ONU CONFIGURATION", forms::OnuConfiguration},
+    {"C3", "OLT INNER VLAN", forms::InnerVlan},
+    {"C5", "VOICE IP", forms::VoipIp},
 };
 
 // The frame's fixed background picture, drawn to the size of the frame.
@@ -66,7 +66,7 @@ protected:
 MainWindow::MainWindow(AppContext &context, QWidget *parent)
     : QMainWindow(parent), m_ctx(context), m_mdi(new BackgroundArea(this))
 {
-    setObjectName(QStringLiteral("MDIForm1"));
+    setObjectName(forms::MainWindow);
     setWindowTitle(QStringLiteral("ZARU BROADBAND SERVICE"));
     m_mdi->setBackground(Qt::NoBrush);
     setCentralWidget(m_mdi);
@@ -77,7 +77,7 @@ MainWindow::MainWindow(AppContext &context, QWidget *parent)
     for (const MenuEntry &entry : kMenu) {
         QAction *action = menu->addAction(QString::fromLatin1(entry.caption));
         action->setObjectName(QString::fromLatin1(entry.objectName));
-        const QString form = QString::fromLatin1(entry.form);
+        const QString &form = entry.form;
         // Screens not built yet stay visible but disabled.
         action->setEnabled(m_ctx.screens.has(form));
         connect(action, &QAction::triggered, this, [this, form] { m_ctx.screens.open(form); });
@@ -101,10 +101,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 void MainWindow::logOutThisComputer()
 {
-    stopOnError(m_ctx.messages, [&] {
-        data::Db db = m_ctx.database.open();
-        LoginStore(db).logOutMachine(m_ctx.machine.machineMac());
-    });
+    ui::act<LoginStore>(m_ctx, [&](LoginStore &store) { store.logOutMachine(m_ctx.machine.machineMac()); });
 }
 
 } // namespace qvt

@@ -1,25 +1,16 @@
 #include "app/PasswordChangeWindow.h"
 
-#include "app/AppContext.h"
 #include "app/LoginStore.h"
-#include "data/Db.h"
-#include "data/FailureModes.h"
 #include "data/Passwords.h"
 #include "net/Notifications.h"
 #include "ui/FormKeys.h"
-#include "ui/Messages.h"
-#include "ui/SingleAction.h"
+#include "ui/Titles.h"
 #include "ui_PasswordChangeWindow.h"
 
 namespace qvt {
 
-namespace {
-const QString kTitle = QStringLiteral("QVT");
-}
-
 PasswordChangeWindow::PasswordChangeWindow(AppContext &context, QWidget *parent)
-    : QWidget(parent), m_ctx(context), ui(std::make_unique<Ui::PasswordChangeWindow>()),
-      m_action(new ui::SingleAction(this))
+    : Screen(context, parent), ui(std::make_unique<Ui::PasswordChangeWindow>())
 {
     ui->setupUi(this);
     // The SMS goes through the gateway client; the pane stays as the form's placeholder.
@@ -33,8 +24,8 @@ PasswordChangeWindow::~PasswordChangeWindow() = default;
 
 void PasswordChangeWindow::change()
 {
-    const auto run = m_action->start();
-    if (!run) // a second click while the first change still waits
+    const auto wait = startWait();
+    if (!wait) // a second click while the first change still waits for the SMS gateway
         return;
     const QString userId = ui->Text1->text();
     const QString oldPassword = ui->Text2->text();
@@ -42,34 +33,37 @@ void PasswordChangeWindow::change()
     const QString repeated = ui->Text4->text();
 
     if (userId.isEmpty() || oldPassword.isEmpty() || newPassword.isEmpty() || repeated.isEmpty()) {
-        m_ctx.messages.info(kTitle, QStringLiteral("BLANK NOT ALLOWED"));
+        m_ctx.messages.info(titles::Qvt, QStringLiteral("BLANK NOT ALLOWED"));
         return;
     }
     if (newPassword != repeated) {
-        m_ctx.messages.info(kTitle, QStringLiteral("NEW PASSWORD AND REPEAT PASSWORD MISMATCH PLEASE TRY AGAIN"));
+        m_ctx.messages.info(titles::Qvt, QStringLiteral("NEW PASSWORD AND REPEAT PASSWORD MISMATCH PLEASE TRY AGAIN"));
         return;
     }
 
-    stopOnError(m_ctx.messages, [&] {
-        QString smsName;
-        {
-            data::Db db = m_ctx.database.open();
-            LoginStore store(db);
-            const std::optional<LoginStore::User> user = store.userById(userId);
-            if (!user || user->name.isEmpty()) {
-                m_ctx.messages.info(kTitle, QStringLiteral("INCORRECT USER ID PLEASE TRY AGAIN"));
-                return;
-            }
-            // A stored hash is verified; an older plain-text row is compared with case after
-            // trimming, and the change replaces it by the new password's hash.
-            if (checkPassword(oldPassword, user->password) == PasswordMatch::No) {
-                m_ctx.messages.info(kTitle, QStringLiteral("INCORRECT OLD PASSWORD TRY AGAIN"));
-                return;
-            }
-            store.setPasswordHash(userId, hashPassword(repeated));
-            smsName = user->firstName;
-        } // the connection closes before the SMS is sent
-        m_ctx.messages.info(kTitle, QStringLiteral("PASSWORD CHANGED SUCCESSFULLY"));
+    bool changed = false;
+    QString smsName;
+    act<LoginStore>([&](LoginStore &store, ui::Reply &reply) {
+        const std::optional<LoginStore::User> user = store.userById(userId);
+        if (!user || user->name.isEmpty()) {
+            reply.info(titles::Qvt, QStringLiteral("INCORRECT USER ID PLEASE TRY AGAIN"));
+            return;
+        }
+        // A stored hash is verified; an older plain-text row is compared with case after
+        // trimming, and the change replaces it by the new password's hash.
+        if (checkPassword(oldPassword, user->password) == PasswordMatch::No) {
+            reply.info(titles::Qvt, QStringLiteral("INCORRECT OLD PASSWORD TRY AGAIN"));
+            return;
+        }
+        store.setPasswordHash(userId, hashPassword(repeated));
+        smsName = user->firstName;
+        changed = true;
+        reply.info(titles::Qvt, QStringLiteral("PASSWORD CHANGED SUCCESSFULLY"));
+    });
+    if (!changed)
+        return;
+    // The connection is given back before the SMS is sent.
+    act([&] {
         net::Notifications(m_ctx.settings, m_ctx.http, m_ctx.mailer)
             .SendSms(userId, QStringLiteral("DEAR ") + smsName
                          + QStringLiteral(" YOUR QVT CRM PASSWORD HAS BEEN CHANGED IF YOU ARE NOT PLEASE CALL 9182736453"));

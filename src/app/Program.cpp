@@ -1,5 +1,6 @@
 #include "app/Program.h"
 
+#include "app/FormNames.h"
 #include "app/LoginWindow.h"
 #include "app/MainWindow.h"
 
@@ -71,7 +72,7 @@ void Program::openPasswordChange()
 {
     // Form14 comes back to the login window when it closes. Between the two the program has
     // no window shown; the lock keeps it from ending there.
-    QWidget *change = m_screens.open(QStringLiteral("Form14"));
+    QWidget *change = m_screens.open(forms::PasswordChange);
     if (!change)
         return;
     auto *keepRunning = new QEventLoopLocker;

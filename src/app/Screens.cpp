@@ -1,3 +1,4 @@
+#include "app/FormNames.h"
 #include "app/PasswordChangeWindow.h"
 #include "app/ScreenRegistry.h"
 
@@ -14,17 +15,17 @@ namespace qvt {
 
 void registerScreens(ScreenRegistry &registry)
 {
-    registry.add(QStringLiteral("Form14"), Placement::OwnWindowCentred,
+    registry.add(forms::PasswordChange, Placement::OwnWindowCentred,
                  [](AppContext &ctx) { return new PasswordChangeWindow(ctx); });
-    registry.add(QStringLiteral("Form1"), Placement::MdiMaximized,
+    registry.add(forms::CustomerRecord, Placement::MdiMaximized,
                  [](AppContext &c) { return new customer::CustomerRecord(c); });
-    registry.add(QStringLiteral("Form17"), Placement::OwnWindowCentred,
+    registry.add(forms::InnerVlan, Placement::OwnWindowCentred,
                  [](AppContext &c) { return new customer::InnerVlanWindow(c); });
-    registry.add(QStringLiteral("Form18"), Placement::OwnWindowCentred,
+    registry.add(forms::VoipIp, Placement::OwnWindowCentred,
                  [](AppContext &c) { return new customer::VoipIpWindow(c); });
-    registry.add(QStringLiteral("Form3"), Placement::MdiMaximized, [](AppContext &c) { return new ComplaintDesk(c); });
-    registry.add(QStringLiteral("Form4"), Placement::MdiMaximized, [](AppContext &c) { return new OpenComplaintBoard(c); });
-    registry.add(QStringLiteral("Form6"), Placement::OwnWindowCentred, [](AppContext &c) { return new NocPerformanceWindow(c); });
+    registry.add(forms::ComplaintDesk, Placement::MdiMaximized, [](AppContext &c) { return new ComplaintDesk(c); });
+    registry.add(forms::OpenComplaintBoard, Placement::MdiMaximized, [](AppContext &c) { return new OpenComplaintBoard(c); });
+    registry.add(forms::NocPerformance, Placement::OwnWindowCentred, [](AppContext &c) { return new NocPerformanceWindow(c); });
 }
 
 } // namespace qvt

@@ -2,6 +2,7 @@
 #include "app/DatabaseSettings.h"
 #include "app/Program.h"
 #include "app/Settings.h"
+#include "ui/Titles.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -71,13 +72,13 @@ int main(int argc, char *argv[])
     auto database = qvt::databaseConfig(settings, parser.value(databaseOption), &error);
     if (!database) {
         QTextStream(stderr) << error << '\n';
-        QMessageBox::critical(nullptr, QStringLiteral("QVT CRM"), error);
+        QMessageBox::critical(nullptr, titles::QvtCrm, error);
         return 2;
     }
     const QString warning = settings.permissionWarning();
     if (!warning.isEmpty()) {
         QTextStream(stderr) << "warning: " << warning << '\n';
-        QMessageBox::warning(nullptr, QStringLiteral("QVT CRM"), warning);
+        QMessageBox::warning(nullptr, titles::QvtCrm, warning);
     }
 
     qvt::Program program(std::move(settings), *database);

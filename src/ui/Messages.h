@@ -1,10 +1,12 @@
 #pragma once
 
+#include "ui/Titles.h"
+
 #include <QString>
 
 namespace qvt {
 
-inline const QString kAppTitle = QStringLiteral("QVT CRM");
+inline const QString &kAppTitle = titles::QvtCrm;
 
 // The only way a window shows a message box. The real adapter uses QMessageBox; tests record
 // the messages and answer Yes/No questions from a script, so nothing ever blocks.

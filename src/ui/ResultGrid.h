@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/Dialect.h"
+#include "data/Store.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -75,6 +76,7 @@ public:
     explicit ResultGrid(QWidget *parent = nullptr);
 
     void bind(data::Db &db, const QString &sql, const QVariantList &params = {});
+    void bind(data::Db &db, const data::Statement &statement) { bind(db, statement.sql, statement.params); }
     int dataRowCount() const { return m_model->dataRowCount(); }
     QueryResultModel &resultModel() { return *m_model; }
     void setColumnWidthTwips(int column, int twips);

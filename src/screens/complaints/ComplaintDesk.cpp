@@ -1,20 +1,16 @@
 #include "screens/complaints/ComplaintDesk.h"
 
-#include "app/AppContext.h"
 #include "app/Clock.h"
+#include "app/FormNames.h"
 #include "app/Launcher.h"
 #include "app/ScreenRegistry.h"
 #include "app/Settings.h"
 #include "data/DateTexts.h"
-#include "data/Db.h"
-#include "data/FailureModes.h"
 #include "net/BrowserView.h"
 #include "net/Notifications.h"
 #include "net/UrlText.h"
-#include "ui/SingleAction.h"
-#include "ui/Teardown.h"
 #include "ui/FormKeys.h"
-#include "ui/Messages.h"
+#include "ui/Titles.h"
 #include "ui_ComplaintDesk.h"
 
 #include <QCloseEvent>
@@ -33,9 +29,7 @@ const QStringList kComplaintTypes = {
 const QStringList kCategories = {QStringLiteral("SITE DOWN"), QStringLiteral("WIRE DOWN"), QStringLiteral("BILLING ISSUE"),
                                  QStringLiteral("VOIP ISSUE"), QStringLiteral("OTHER")};
 
-const QString kZaru = QStringLiteral("ZARU");
-const QString kQvt = QStringLiteral("QVT");
-const QString kQvtCrm = QStringLiteral("QVT CRM");
+using ui::Reply;
 
 // A mobile number is stored as the number it is: digits only.
 bool isMobileNumber(const QString &text)
@@ -65,26 +59,6 @@ QString noSuchCustomer(const QString &customerId)
     return QStringLiteral("CUSTOMER ID ") + customerId.trimmed() + QStringLiteral(" DOES NOT EXIST");
 }
 
-// A message an action decides on, shown once the action has closed its connection (no
-// connection waits on the operator).
-class Reply {
-public:
-    void set(const QString &title, const QString &text)
-    {
-        m_title = title;
-        m_text = text;
-    }
-    void show(Messages &messages) const
-    {
-        if (!m_text.isEmpty())
-            messages.info(m_title, m_text);
-    }
-
-private:
-    QString m_title;
-    QString m_text;
-};
-
 // Whole hours from the complaint's logging to now; a complaint without a readable issue
 // date cannot be given any.
 int pendingSince(const ComplaintStore::Complaint &complaint, const QDateTime &now)
@@ -97,10 +71,9 @@ int pendingSince(const ComplaintStore::Complaint &complaint, const QDateTime &no
 } // namespace
 
 ComplaintDesk::ComplaintDesk(AppContext &context, QWidget *parent)
-    : QWidget(parent), m_ctx(context), ui(std::make_unique<Ui::ComplaintDesk>()), m_clock(new QTimer(this))
+    : Screen(context, parent), ui(std::make_unique<Ui::ComplaintDesk>()), m_clock(new QTimer(this))
 {
     ui->setupUi(this);
-    m_pageWait = new ui::SingleAction(this);
     m_clock->setObjectName(QStringLiteral("Timer1"));
     m_clock->setInterval(1000);
     ui->WebBrowser1->setAttribute(Qt::WA_StyledBackground); // the pane shows its frame before the first page
@@ -138,17 +111,13 @@ ComplaintDesk::ComplaintDesk(AppContext &context, QWidget *parent)
     ui->Text11->setText(data::formatDeskClock(m_ctx.clock.now()));
     ui::addEntries(ui->Combo1, kComplaintTypes);
     ui::addEntries(ui->Combo2, kCategories);
-    stopOnError(m_ctx.messages, [&] {
-        data::Db db = m_ctx.database.open();
-        ui::addEntries(ui->Combo4, ComplaintStore(db).circles());
+    act<NetworkDirectory>([&](NetworkDirectory &network) {
+        ui::addEntries(ui->Combo4, network.circles(NetworkDirectory::Trim::Yes));
     });
     m_clock->start();
 }
 
-ComplaintDesk::~ComplaintDesk()
-{
-    ui::detachControls(*this);
-}
+ComplaintDesk::~ComplaintDesk() = default;
 
 void ComplaintDesk::closeEvent(QCloseEvent *event)
 {
@@ -168,16 +137,13 @@ void ComplaintDesk::searchCustomer()
 {
     const QString key = ui->Text1->text().toLower();
     if (key.trimmed().isEmpty()) {
-        m_ctx.messages.info(kQvtCrm, QStringLiteral("PLEASE ENTER A CUSTOMER ID, PHONE, BA OR MOBILE NUMBER"));
+        m_ctx.messages.info(titles::QvtCrm, QStringLiteral("PLEASE ENTER A CUSTOMER ID, PHONE, BA OR MOBILE NUMBER"));
         return;
     }
-    Reply reply;
-    stopOnError(m_ctx.messages, [&] {
-        data::Db db = m_ctx.database.open();
-        ComplaintStore store(db);
+    act<ComplaintStore>([&](ComplaintStore &store, Reply &reply) {
         const auto customer = store.findCustomer(key);
         if (!customer) {
-            reply.set(kQvtCrm, QStringLiteral("NO CUSTOMER FOUND FOR ") + ui->Text1->text());
+            reply.info(titles::QvtCrm, QStringLiteral("NO CUSTOMER FOUND FOR ") + ui->Text1->text());
             return;
         }
         ui::clearList(ui->Combo7);
@@ -202,7 +168,7 @@ void ComplaintDesk::searchCustomer()
 
         // The engineers of the customer's circle and SSA; the last one is proposed.
         QStringList names;
-        for (const auto &engineer : store.engineers(ui->Combo4->currentText(), ui->Combo5->currentText())) {
+        for (const auto &engineer : store.network().engineersOfCluster(ui->Combo4->currentText(), ui->Combo5->currentText())) {
             ui->Text12->setText(engineer.name.trimmed());
             ui->Text13->setText(engineer.mobile.trimmed());
             names << engineer.name;
@@ -226,11 +192,10 @@ void ComplaintDesk::searchCustomer()
             ui->Label34->setText(open->status);
         }
         const auto history = ComplaintStore::complaintHistory(customerId);
-        ui->MSHFlexGrid1->bind(db, history.sql, history.params);
+        ui->MSHFlexGrid1->bind(store.db(), history);
         if (const auto mac = store.onuMac(customerId))
             ui->Text21->setText(*mac);
     });
-    reply.show(m_ctx.messages);
 }
 
 void ComplaintDesk::showComplaintSummary(const ComplaintStore::Complaint &c)
@@ -247,9 +212,8 @@ void ComplaintDesk::showComplaintSummary(const ComplaintStore::Complaint &c)
 
 void ComplaintDesk::circleChosen()
 {
-    stopOnError(m_ctx.messages, [&] {
-        data::Db db = m_ctx.database.open();
-        const QStringList ssas = ComplaintStore(db).ssasOfCircle(ui->Combo4->currentText());
+    act<NetworkDirectory>([&](NetworkDirectory &network) {
+        const QStringList ssas = network.ssas(ui->Combo4->currentText(), NetworkDirectory::Trim::Yes);
         ui::clearList(ui->Combo5);
         ui::addEntries(ui->Combo5, ssas);
     });
@@ -259,9 +223,8 @@ void ComplaintDesk::ssaChosen()
 {
     ui->Text12->clear();
     ui->Text13->clear();
-    stopOnError(m_ctx.messages, [&] {
-        data::Db db = m_ctx.database.open();
-        if (const auto office = ComplaintStore(db).office(ui->Combo5->currentText())) {
+    act<ComplaintStore>([&](ComplaintStore &store) {
+        if (const auto office = store.office(ui->Combo5->currentText())) {
             ui->Text12->setText(office->manager);
             ui->Text13->setText(office->phone);
         }
@@ -270,10 +233,9 @@ void ComplaintDesk::ssaChosen()
 
 void ComplaintDesk::engineerChosen()
 {
-    stopOnError(m_ctx.messages, [&] {
-        data::Db db = m_ctx.database.open();
+    act<NetworkDirectory>([&](NetworkDirectory &network) {
         const QString name = ui->Combo7->currentText();
-        if (const auto mobile = ComplaintStore(db).engineerMobile(ui->Combo4->currentText(), ui->Combo5->currentText(), name)) {
+        if (const auto mobile = network.engineerMobile(ui->Combo4->currentText(), ui->Combo5->currentText(), name)) {
             ui->Text12->setText(name);
             ui->Text13->setText(mobile->trimmed());
         }
@@ -286,9 +248,7 @@ void ComplaintDesk::loadComplaint()
 {
     ui::clearList(ui->Combo3);
     ui->Command3->setEnabled(true);
-    const bool done = stopOnError(m_ctx.messages, [&] {
-        data::Db db = m_ctx.database.open();
-        ComplaintStore store(db);
+    const bool done = act<ComplaintStore>([&](ComplaintStore &store) {
         if (const auto c = store.complaint(ui->Text6->text())) {
             ui->Text7->setText(c->name.trimmed());
             ui->Text9->setText(c->mobile.trimmed());
@@ -303,10 +263,9 @@ void ComplaintDesk::loadComplaint()
             ui::setListText(ui->Combo5, c->ssa);
             ui->Label34->setText(c->status);
         }
-        const auto history = ComplaintStore::complaintHistory(ui->Text15->text());
-        ui->MSHFlexGrid1->bind(db, history.sql, history.params);
+        ui->MSHFlexGrid1->bind(store.db(), ComplaintStore::complaintHistory(ui->Text15->text()));
         QStringList names;
-        for (const auto &engineer : store.engineers(ui->Combo4->currentText(), ui->Combo5->currentText()))
+        for (const auto &engineer : store.network().engineersOfCluster(ui->Combo4->currentText(), ui->Combo5->currentText()))
             names << engineer.name;
         ui::addEntries(ui->Combo3, names);
     });
@@ -319,37 +278,33 @@ void ComplaintDesk::loadComplaint()
 
 void ComplaintDesk::complaintEngineerChosen()
 {
-    stopOnError(m_ctx.messages, [&] {
-        data::Db db = m_ctx.database.open();
-        if (const auto mobile = ComplaintStore(db).engineerMobile(ui->Combo4->currentText(), ui->Combo5->currentText(),
-                                                                 ui->Combo3->currentText()))
+    act<NetworkDirectory>([&](NetworkDirectory &network) {
+        if (const auto mobile = network.engineerMobile(ui->Combo4->currentText(), ui->Combo5->currentText(),
+                                                       ui->Combo3->currentText()))
             ui->Text5->setText(mobile->trimmed());
     });
 }
 
 void ComplaintDesk::submitComplaint()
 {
-    Reply reply;
-    stopOnError(m_ctx.messages, [&] {
-        data::Db db = m_ctx.database.open();
-        ComplaintStore store(db);
+    act<ComplaintStore>([&](ComplaintStore &store, Reply &reply) {
         // The customer's open complaint, if any, is shown and stops the submission.
         if (const auto open = store.openComplaintOf(ui->Text1->text())) {
             showComplaintSummary(*open);
             ui::setListText(ui->Combo2, open->status);
-            reply.set(kZaru, QStringLiteral(" HAS ALREADY AN OPEN COMPLAIN"));
+            reply.info(titles::Zaru, QStringLiteral(" HAS ALREADY AN OPEN COMPLAIN"));
             return;
         }
         const QStringList required = {ui->Text1->text(),  ui->Text2->text(),  ui->Text4->text(),
                                       ui->Combo1->currentText(), ui->Text12->text(), ui->Text13->text(),
                                       ui->Combo4->currentText(), ui->Combo5->currentText()};
         if (required.contains(QString())) {
-            reply.set(kZaru, QStringLiteral("PLEASE FILL ALL THE DATA"));
+            reply.info(titles::Zaru, QStringLiteral("PLEASE FILL ALL THE DATA"));
             return;
         }
         const QString mobile = ui->Text4->text().trimmed();
         if (!isMobileNumber(mobile)) {
-            reply.set(kZaru, kMobileNotANumber);
+            reply.info(titles::Zaru, kMobileNotANumber);
             return;
         }
         ComplaintStore::NewComplaint c;
@@ -369,21 +324,17 @@ void ComplaintDesk::submitComplaint()
         c.otc = ui->Text20->text();
         const QString number = QString::number(store.submit(c));
         ui->Label16->setText(number);
-        reply.set(kZaru, QStringLiteral("Complain Submitted Successfully with Complain No") + number);
+        reply.info(titles::Zaru, QStringLiteral("Complain Submitted Successfully with Complain No") + number);
     });
-    reply.show(m_ctx.messages);
 }
 
 void ComplaintDesk::updateComplaint()
 {
     const QString numberText = ui->Text6->text();
     const QString user = m_ctx.session.UserName;
-    Reply reply;
-    stopOnError(m_ctx.messages, [&] {
-        data::Db db = m_ctx.database.open();
-        ComplaintStore store(db);
+    act<ComplaintStore>([&](ComplaintStore &store, Reply &reply) {
         if (ui->Text10->text().isEmpty()) {
-            reply.set(kQvt, QStringLiteral("PLEASE FILL UPDATE"));
+            reply.info(titles::Qvt, QStringLiteral("PLEASE FILL UPDATE"));
         } else if (const auto c = store.complaint(numberText)) {
             const QDateTime now = eventTime();
             const QString block = QStringLiteral("@") + data::formatEventTime(now) + QStringLiteral(" Update by: ") + user
@@ -392,18 +343,17 @@ void ComplaintDesk::updateComplaint()
             if (store.appendUpdate(number, block, pendingSince(*c, now), ui->Combo2->currentText()) > 0) {
                 if (const auto stored = store.complaint(numberText))
                     ui->Label7->setText(stored->description.trimmed());
-                reply.set(kQvtCrm, QStringLiteral("COMPLAINT UPDATED"));
+                reply.info(titles::QvtCrm, QStringLiteral("COMPLAINT UPDATED"));
             } else {
-                reply.set(kQvtCrm, noSuchComplaint(numberText));
+                reply.info(titles::QvtCrm, noSuchComplaint(numberText));
             }
         } else {
-            reply.set(kQvtCrm, noSuchComplaint(numberText));
+            reply.info(titles::QvtCrm, noSuchComplaint(numberText));
         }
         // A wire-down category marks the customer's outage record, whatever became of the update.
         if (ui->Combo2->currentText() == QLatin1String("WIRE DOWN"))
             store.markOffline(ui->Text15->text(), ui->Combo2->currentText());
     });
-    reply.show(m_ctx.messages);
 }
 
 void ComplaintDesk::closeComplaint()
@@ -411,39 +361,35 @@ void ComplaintDesk::closeComplaint()
     const QString numberText = ui->Text6->text();
     const QString user = m_ctx.session.UserName;
     bool closed = false;
-    Reply reply;
-    stopOnError(m_ctx.messages, [&] {
+    act<ComplaintStore>([&](ComplaintStore &store, Reply &reply) {
         const QDateTime now = eventTime();
-        data::Db db = m_ctx.database.open();
-        ComplaintStore store(db);
         const auto c = store.complaint(numberText);
         if (!c) {
-            reply.set(kQvt, noSuchComplaint(numberText));
+            reply.info(titles::Qvt, noSuchComplaint(numberText));
             return;
         }
         if (user.isEmpty()) {
-            reply.set(kQvt, QStringLiteral("YOU ARE NOT LOGIN PLEASE CLOSE WINDO AND LOGIN AGAIN"));
+            reply.info(titles::Qvt, QStringLiteral("YOU ARE NOT LOGIN PLEASE CLOSE WINDO AND LOGIN AGAIN"));
             return;
         }
         const QString block = QStringLiteral("@") + data::formatEventTime(now) + QStringLiteral(" Closed by: ") + user;
         const qint64 number = *ComplaintStore::complaintNumber(numberText);
         if (store.close(number, block, now, pendingSince(*c, now), user, ui->Combo2->currentText()) == 0) {
-            reply.set(kQvt, noSuchComplaint(numberText));
+            reply.info(titles::Qvt, noSuchComplaint(numberText));
             return;
         }
         if (const auto stored = store.complaint(numberText))
             ui->Label7->setText(stored->description.trimmed());
         closed = true;
     });
-    reply.show(m_ctx.messages);
     if (!closed)
         return;
     // The customer is told through the complaint-closed hook; the request is not waited for and
     // a hook that cannot be reached leaves the complaint closed.
-    skipOnError([&] {
+    skip([&] {
         net::Notifications(m_ctx.settings, m_ctx.http, m_ctx.mailer).NotifyComplaintClosed(ui->Text9->text(), numberText.trimmed());
     });
-    m_ctx.messages.info(kQvt, QStringLiteral("CLOSED SUCCESSFULLY"));
+    m_ctx.messages.info(titles::Qvt, QStringLiteral("CLOSED SUCCESSFULLY"));
     ui->Command2->setEnabled(false);
     ui->Command3->setEnabled(false);
     ui->Text3->setFocus();
@@ -455,54 +401,47 @@ void ComplaintDesk::updateCustomer()
 {
     const QString mobile = ui->Text4->text().trimmed();
     if (!isMobileNumber(mobile)) {
-        m_ctx.messages.info(kZaru, kMobileNotANumber);
+        m_ctx.messages.info(titles::Zaru, kMobileNotANumber);
         return;
     }
-    Reply reply;
-    stopOnError(m_ctx.messages, [&] {
-        data::Db db = m_ctx.database.open();
-        const int changed = ComplaintStore(db).updateCustomer({ui->Text1->text(), ui->Text18->text(), ui->Text2->text(), mobile,
+    act<ComplaintStore>([&](ComplaintStore &store, Reply &reply) {
+        const int changed = store.updateCustomer({ui->Text1->text(), ui->Text18->text(), ui->Text2->text(), mobile,
                                                                ui->Text8->text(), ui->Text16->text(), ui->Text17->text(),
                                                                ui->Combo6->currentText()});
-        reply.set(kZaru, changed > 0 ? QStringLiteral("DATA UPDATED") : noSuchCustomer(ui->Text1->text()));
+        reply.info(titles::Zaru, changed > 0 ? QStringLiteral("DATA UPDATED") : noSuchCustomer(ui->Text1->text()));
     });
-    reply.show(m_ctx.messages);
 }
 
 void ComplaintDesk::updateVoipAddress()
 {
     const QString address = ui->Text20->text();
     const QString customerId = ui->Text1->text().trimmed();
-    Reply reply;
-    stopOnError(m_ctx.messages, [&] {
-        data::Db db = m_ctx.database.open();
-        ComplaintStore store(db);
+    act<ComplaintStore>([&](ComplaintStore &store, Reply &reply) {
         auto holder = store.voipAddressHolder(address);
         if (!holder) {
             if (store.assignVoipAddress(customerId, address) > 0) {
-                reply.set(kZaru, QStringLiteral("DATA UPDATED"));
+                reply.info(titles::Zaru, QStringLiteral("DATA UPDATED"));
                 return;
             }
             // Taken by another desk in the meantime, or no such customer.
             holder = store.voipAddressHolder(address);
             if (!holder) {
-                reply.set(kZaru, noSuchCustomer(customerId));
+                reply.info(titles::Zaru, noSuchCustomer(customerId));
                 return;
             }
         }
-        reply.set(kQvtCrm, QStringLiteral("IP ALREADY IN USE FOR USER ") + *holder);
+        reply.info(titles::QvtCrm, QStringLiteral("IP ALREADY IN USE FOR USER ") + *holder);
     });
-    reply.show(m_ctx.messages);
 }
 
 void ComplaintDesk::openAccessPoint()
 {
     if (m_siteIp.isEmpty()) {
-        m_ctx.messages.info(kQvt, QStringLiteral("AP NOT UPDATED IN CRM"));
+        m_ctx.messages.info(titles::Qvt, QStringLiteral("AP NOT UPDATED IN CRM"));
         return;
     }
     if (ui->Label22->text().trimmed() != QLatin1String("FTTH")) {
-        stopOnError(m_ctx.messages, [&] {
+        act([&] {
             const Settings &s = m_ctx.settings;
             m_ctx.launcher.startProgram(s.text(keys::RouterToolCommand),
                                         {m_siteIp, s.text(keys::RouterToolUser), s.text(keys::RouterToolPassword)});
@@ -525,13 +464,12 @@ QUrl ComplaintDesk::policyPageUrl(const QString &host, const QString &page, cons
 
 bool ComplaintDesk::loadPolicyPage(const QString &page)
 {
-    const auto wait = m_pageWait->start();
+    const auto wait = startWait();
     if (!wait)
         return false; // the pane is still waiting for the last page
     // When the customer has no row, the pages are asked with the last customer's values.
-    skipOnError([&] {
-        data::Db db = m_ctx.database.open();
-        if (const auto key = ComplaintStore(db).policyKey(ui->Text1->text()))
+    skip<ComplaintStore>([&](ComplaintStore &store) {
+        if (const auto key = store.policyKey(ui->Text1->text()))
             m_policyKey = *key;
     });
     QString host = m_ctx.settings.text(keys::PolicyHost).trimmed();
@@ -543,7 +481,7 @@ bool ComplaintDesk::loadPolicyPage(const QString &page)
         return false;
     }
     const QUrl url = policyPageUrl(host, page, m_policyKey.id, m_policyKey.nasIp);
-    return stopOnError(m_ctx.messages, [&] { m_view->loadAndWait(url); });
+    return act([&] { m_view->loadAndWait(url); });
 }
 
 void ComplaintDesk::showPolicyPage() { loadPolicyPage(QStringLiteral("policy.php")); }
@@ -554,20 +492,17 @@ void ComplaintDesk::storeAccessPoint()
     if (!loadPolicyPage(QStringLiteral("ap.php")))
         return;
     QString ap;
-    if (!stopOnError(m_ctx.messages, [&] { ap = m_view->bodyText().trimmed(); }))
+    if (!act([&] { ap = m_view->bodyText().trimmed(); }))
         return;
     ui->Text18->setText(ap);
     if (ap.isEmpty()) {
         m_ctx.messages.show(QString(), QStringLiteral("OFFLINE"), Messages::Icon::None);
         return;
     }
-    Reply reply;
-    stopOnError(m_ctx.messages, [&] {
-        data::Db db = m_ctx.database.open();
-        const bool stored = ComplaintStore(db).setAccessPoint(m_policyKey.id, ap) > 0;
-        reply.set(QStringLiteral("KESTREL KOVA"), stored ? QStringLiteral("AP UPDATED") : noSuchCustomer(m_policyKey.id));
+    act<ComplaintStore>([&](ComplaintStore &store, Reply &reply) {
+        const bool stored = store.setAccessPoint(m_policyKey.id, ap) > 0;
+        reply.info(titles::KestrelKova, stored ? QStringLiteral("AP UPDATED") : noSuchCustomer(m_policyKey.id));
     });
-    reply.show(m_ctx.messages);
 }
 
 // ------------------------------------------------------------------------------------- desk
@@ -618,8 +553,8 @@ void ComplaintDesk::clearFields()
 
 void ComplaintDesk::showOpenComplaints()
 {
-    m_ctx.screens.close(QStringLiteral("Form3"));
-    m_ctx.screens.open(QStringLiteral("Form4"));
+    m_ctx.screens.close(forms::ComplaintDesk);
+    m_ctx.screens.open(forms::OpenComplaintBoard);
 }
 
 } // namespace qvt

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "screens/complaints/ComplaintStore.h"
+#include "ui/Screen.h"
 
 #include <QUrl>
-#include <QWidget>
 
 #include <memory>
 
@@ -11,16 +11,13 @@ class QTimer;
 namespace Ui { class ComplaintDesk; }
 
 namespace qvt {
-namespace ui { class SingleAction; }
-
-struct AppContext;
 namespace net { class BrowserView; }
 
 // Form3, "Complain": the complaint desk. The customer half finds a customer and shows his
 // record, engineers, site state, open complaint and complaint history; the complaint half
 // loads a complaint by number, updates and closes it; the desk also corrects the customer's
 // record and reaches his access point and policy pages.
-class ComplaintDesk : public QWidget {
+class ComplaintDesk : public ui::Screen {
     Q_OBJECT
 public:
     explicit ComplaintDesk(AppContext &context, QWidget *parent = nullptr);
@@ -63,13 +60,11 @@ private:
     // The current time as the desk writes event times: to the minute.
     QDateTime eventTime() const;
 
-    AppContext &m_ctx;
     std::unique_ptr<Ui::ComplaintDesk> ui;
     QTimer *m_clock;
     std::unique_ptr<net::BrowserView> m_view;
     QString m_siteIp; // the access site's address found by the last search
     ComplaintStore::PolicyKey m_policyKey; // of the last Status or AP action
-    ui::SingleAction *m_pageWait; // one page wait at a time; a close waits for its end
 };
 
 } // namespace qvt

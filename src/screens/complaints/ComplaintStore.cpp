@@ -9,7 +9,6 @@ namespace {
 
 // The customer's complaints that are not closed.
 const QString kOpenComplaintOf = QStringLiteral("select * from complain WHERE [User ID]=? AND STATUS<>'CLOSED'");
-const QString kEngineers = QStringLiteral("select * from FE where circle=? and CLUSTER=?");
 
 } // namespace
 
@@ -65,44 +64,12 @@ ComplaintStore::Complaint ComplaintStore::complaintFrom(const data::Row &row)
 
 // ------------------------------------------------------------------------------------ lists
 
-QStringList ComplaintStore::circles()
-{
-    return m_db.column(QStringLiteral("select circle from circle"), {}, 0, true);
-}
-
-QStringList ComplaintStore::ssasOfCircle(const QString &circle)
-{
-    return m_db.column(QStringLiteral("select SSA from ssa where circle=?"), {circle}, 0, true);
-}
-
-QStringList ComplaintStore::clustersOfCircle(const QString &circle)
-{
-    return m_db.column(QStringLiteral("select DISTINCT CLUSTER from FE where circle=?"), {circle}, 0, true);
-}
-
 std::optional<ComplaintStore::Office> ComplaintStore::office(const QString &ssa)
 {
     const auto row = m_db.lastRow(QStringLiteral("select * from domain where id=?"), {ssa});
     if (!row)
         return std::nullopt;
     return Office{row->text(1), row->text(2)};
-}
-
-std::vector<ComplaintStore::Engineer> ComplaintStore::engineers(const QString &circle, const QString &cluster)
-{
-    std::vector<Engineer> out;
-    m_db.each(kEngineers, {circle, cluster},
-              [&](const data::Row &row) { out.push_back({row.text(u"NAME"), row.text(u"MOBILE")}); });
-    return out;
-}
-
-std::optional<QString> ComplaintStore::engineerMobile(const QString &circle, const QString &cluster, const QString &name)
-{
-    const auto row = m_db.lastRow(QStringLiteral("select * from FE where circle=? and CLUSTER=? and name=?"),
-                                  {circle, cluster, name});
-    if (!row)
-        return std::nullopt;
-    return row->text(u"MOBILE");
 }
 
 // -------------------------------------------------------------------------- customer search

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "data/Store.h"
+#include "screens/common/NetworkDirectory.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -14,15 +17,12 @@ namespace data { class Db; class Row; }
 // The statements of the complaint windows: the complaint desk (Form3), the open-complaint
 // board (Form4) and the NOC performance figures (Form6). Values come back as stored; the
 // windows trim where they show a value trimmed.
-class ComplaintStore {
+class ComplaintStore : public data::Store {
 public:
-    explicit ComplaintStore(data::Db &db) : m_db(db) {}
+    using Store::Store;
 
     // A statement whose whole result a grid shows.
-    struct GridQuery {
-        QString sql;
-        QVariantList params;
-    };
+    using GridQuery = data::Statement;
 
     // One customer row of cdata.
     struct Customer {
@@ -55,11 +55,6 @@ public:
         QString userId;      // 12
         QString circle;      // 13
         QString cat;         // 16
-    };
-
-    struct Engineer {
-        QString name;   // NAME
-        QString mobile; // MOBILE
     };
 
     struct Site {
@@ -95,13 +90,9 @@ public:
     static std::optional<qint64> complaintNumber(const QString &text);
 
     // ---- lists
-    QStringList circles();
-    QStringList ssasOfCircle(const QString &circle);
-    QStringList clustersOfCircle(const QString &circle);
+    // The circles, SSAs and engineers, on this store's connection.
+    NetworkDirectory network() const { return NetworkDirectory(m_db); }
     std::optional<Office> office(const QString &ssa);
-    std::vector<Engineer> engineers(const QString &circle, const QString &cluster);
-    // The mobile of the named engineer (last row wins), or nothing.
-    std::optional<QString> engineerMobile(const QString &circle, const QString &cluster, const QString &name);
 
     // ---- customer search
     // The customer found by id, indicator or BA, or by mobile among the active customers;
@@ -159,8 +150,6 @@ public:
 private:
     static Customer customerFrom(const data::Row &row);
     static Complaint complaintFrom(const data::Row &row);
-
-    data::Db &m_db;
 };
 
 } // namespace qvt

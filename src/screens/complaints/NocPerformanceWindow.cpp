@@ -1,15 +1,12 @@
 #include "screens/complaints/NocPerformanceWindow.h"
 
-#include "app/AppContext.h"
-#include "data/FailureModes.h"
-#include "ui/Teardown.h"
 #include "ui/SpreadsheetExporter.h"
 #include "ui_NocPerformanceWindow.h"
 
 namespace qvt {
 
 NocPerformanceWindow::NocPerformanceWindow(AppContext &context, QWidget *parent)
-    : QWidget(parent), m_ctx(context), ui(std::make_unique<Ui::NocPerformanceWindow>())
+    : Screen(context, parent), ui(std::make_unique<Ui::NocPerformanceWindow>())
 {
     ui->setupUi(this);
 
@@ -18,15 +15,9 @@ NocPerformanceWindow::NocPerformanceWindow(AppContext &context, QWidget *parent)
     ui->MSHFlexGrid1->setColumnWidthTwips(0, 4000);
 }
 
-NocPerformanceWindow::~NocPerformanceWindow()
-{
-    ui::detachControls(*this);
-}
+NocPerformanceWindow::~NocPerformanceWindow() = default;
 
-void NocPerformanceWindow::bindGrid(data::Db &db, const QString &sql, const QVariantList &params)
-{
-    ui->MSHFlexGrid1->bind(db, sql, params);
-}
+void NocPerformanceWindow::bindGrid(data::Db &db, const data::Statement &statement) { ui->MSHFlexGrid1->bind(db, statement); }
 
 ResultGrid &NocPerformanceWindow::grid() { return *ui->MSHFlexGrid1; }
 
@@ -39,7 +30,7 @@ void NocPerformanceWindow::setLabelText(int number, const QString &text)
 
 void NocPerformanceWindow::exportGrid()
 {
-    stopOnError(m_ctx.messages, [&] { m_ctx.spreadsheets.exportGrid(ui->MSHFlexGrid1->resultModel(), objectName()); });
+    act([&] { m_ctx.spreadsheets.exportGrid(ui->MSHFlexGrid1->resultModel(), objectName()); });
 }
 
 } // namespace qvt

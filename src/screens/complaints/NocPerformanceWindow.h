@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QVariantList>
-#include <QWidget>
+#include "data/Store.h"
+#include "ui/Screen.h"
 
 #include <memory>
 
@@ -9,20 +9,19 @@ namespace Ui { class NocPerformanceWindow; }
 
 namespace qvt {
 
-struct AppContext;
 class ResultGrid;
-namespace data { class Db; }
 
 // Form6, "NOC PERFORMANCE": a small general report window. Its opener binds the grid to a
 // statement and may set the three text labels; EXPORT EXCEL exports the grid.
-class NocPerformanceWindow : public QWidget {
+class NocPerformanceWindow : public ui::Screen {
     Q_OBJECT
 public:
     explicit NocPerformanceWindow(AppContext &context, QWidget *parent = nullptr);
     ~NocPerformanceWindow() override;
 
     // Replaces the grid's rows with the result of the statement.
-    void bindGrid(data::Db &db, const QString &sql, const QVariantList &params = {});
+    void bindGrid(data::Db &db, const data::Statement &statement);
+    void bindGrid(data::Db &db, const QString &sql, const QVariantList &params = {}) { bindGrid(db, data::Statement{sql, params}); }
     ResultGrid &grid();
     // Label1, Label2 or Label3 (number 1 to 3).
     void setLabelText(int number, const QString &text);
@@ -30,7 +29,6 @@ public:
 private:
     void exportGrid();
 
-    AppContext &m_ctx;
     std::unique_ptr<Ui::NocPerformanceWindow> ui;
 };
 

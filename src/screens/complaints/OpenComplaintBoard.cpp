@@ -1,16 +1,13 @@
 #include "screens/complaints/OpenComplaintBoard.h"
 
-#include "app/AppContext.h"
 #include "app/Clock.h"
+#include "app/FormNames.h"
 #include "app/ScreenRegistry.h"
 #include "data/DateTexts.h"
-#include "data/Db.h"
-#include "data/FailureModes.h"
 #include "screens/complaints/NocPerformanceWindow.h"
-#include "ui/Teardown.h"
 #include "ui/FormKeys.h"
-#include "ui/Messages.h"
 #include "ui/SpreadsheetExporter.h"
+#include "ui/Titles.h"
 #include "ui_OpenComplaintBoard.h"
 
 namespace qvt {
@@ -23,7 +20,7 @@ const int kColumnWidths[] = {800, 2000, 1200, 1200, 2000, 800, -1, 1200, 1200, 8
 } // namespace
 
 OpenComplaintBoard::OpenComplaintBoard(AppContext &context, QWidget *parent)
-    : QWidget(parent), m_ctx(context), ui(std::make_unique<Ui::OpenComplaintBoard>())
+    : Screen(context, parent), ui(std::make_unique<Ui::OpenComplaintBoard>())
 {
     ui->setupUi(this);
     ui::prepareList(ui->Combo2, QStringLiteral("SELECT STATUS"));
@@ -56,21 +53,17 @@ OpenComplaintBoard::OpenComplaintBoard(AppContext &context, QWidget *parent)
         if (kColumnWidths[column] > 0)
             ui->MSHFlexGrid1->setColumnWidthTwips(column, kColumnWidths[column]);
     }
-    stopOnError(m_ctx.messages, [&] {
-        data::Db db = m_ctx.database.open();
-        ui::addEntries(ui->Combo1, ComplaintStore(db).circles());
-        refill(db, ComplaintStore::openComplaints());
+    act<ComplaintStore>([&](ComplaintStore &store) {
+        ui::addEntries(ui->Combo1, store.network().circles(NetworkDirectory::Trim::Yes));
+        refill(store, ComplaintStore::openComplaints());
     });
 }
 
-OpenComplaintBoard::~OpenComplaintBoard()
-{
-    ui::detachControls(*this);
-}
+OpenComplaintBoard::~OpenComplaintBoard() = default;
 
-void OpenComplaintBoard::refill(data::Db &db, const ComplaintStore::GridQuery &query)
+void OpenComplaintBoard::refill(ComplaintStore &store, const ComplaintStore::GridQuery &query)
 {
-    ui->MSHFlexGrid1->bind(db, query.sql, query.params);
+    ui->MSHFlexGrid1->bind(store.db(), query);
     showCounter();
 }
 
@@ -78,12 +71,10 @@ void OpenComplaintBoard::showCounter() { ui->Label10->setText(rowCounterText(ui-
 
 void OpenComplaintBoard::circleChosen()
 {
-    stopOnError(m_ctx.messages, [&] {
-        data::Db db = m_ctx.database.open();
+    act<ComplaintStore>([&](ComplaintStore &store) {
         const QString circle = ui->Combo1->currentText();
-        const auto query = ComplaintStore::openComplaintsOfCircle(circle);
-        ui->MSHFlexGrid1->bind(db, query.sql, query.params);
-        const QStringList clusters = ComplaintStore(db).clustersOfCircle(circle);
+        ui->MSHFlexGrid1->bind(store.db(), ComplaintStore::openComplaintsOfCircle(circle));
+        const QStringList clusters = store.network().clusters(circle);
         ui::clearList(ui->Combo5);
         ui::addEntries(ui->Combo5, clusters);
         showCounter();
@@ -92,35 +83,31 @@ void OpenComplaintBoard::circleChosen()
 
 void OpenComplaintBoard::ssaChosen()
 {
-    stopOnError(m_ctx.messages, [&] {
-        data::Db db = m_ctx.database.open();
-        refill(db, ComplaintStore::openComplaintsOfSsa(ui->Combo5->currentText(), ui->Combo1->currentText()));
+    act<ComplaintStore>([&](ComplaintStore &store) {
+        refill(store, ComplaintStore::openComplaintsOfSsa(ui->Combo5->currentText(), ui->Combo1->currentText()));
     });
 }
 
 void OpenComplaintBoard::statusChosen()
 {
     const QString status = ui->Combo2->currentText();
-    stopOnError(m_ctx.messages, [&] {
-        data::Db db = m_ctx.database.open();
+    act<ComplaintStore>([&](ComplaintStore &store) {
         // "ALL" is every complaint that is not closed.
-        refill(db, status == QLatin1String("ALL") ? ComplaintStore::openComplaints() : ComplaintStore::complaintsWithStatus(status));
+        refill(store, status == QLatin1String("ALL") ? ComplaintStore::openComplaints() : ComplaintStore::complaintsWithStatus(status));
     });
 }
 
 void OpenComplaintBoard::serviceChosen()
 {
-    skipOnError([&] {
-        data::Db db = m_ctx.database.open();
-        refill(db, ComplaintStore::openComplaintsOfService(ui->Combo6->currentText()));
+    skip<ComplaintStore>([&](ComplaintStore &store) {
+        refill(store, ComplaintStore::openComplaintsOfService(ui->Combo6->currentText()));
     });
 }
 
 void OpenComplaintBoard::lookUpComplaint()
 {
-    stopOnError(m_ctx.messages, [&] {
-        data::Db db = m_ctx.database.open();
-        const auto c = ComplaintStore(db).complaint(ui->Text1->text());
+    act<ComplaintStore>([&](ComplaintStore &store) {
+        const auto c = store.complaint(ui->Text1->text());
         if (!c)
             return;
         ui->Label3->setText(c->name.trimmed());
@@ -136,9 +123,8 @@ void OpenComplaintBoard::lookUpComplaint()
 
 void OpenComplaintBoard::lookUpCustomer()
 {
-    stopOnError(m_ctx.messages, [&] {
-        data::Db db = m_ctx.database.open();
-        const auto c = ComplaintStore(db).lastComplaintOf(ui->Text2->text());
+    act<ComplaintStore>([&](ComplaintStore &store) {
+        const auto c = store.lastComplaintOf(ui->Text2->text());
         if (!c)
             return;
         ui->Label3->setText(c->name);
@@ -159,7 +145,7 @@ void OpenComplaintBoard::showNocPerformance()
     for (int i = 0; i < 2; ++i) {
         range[i] = data::parseDateTimeText(boxes[i]->text());
         if (!range[i].isValid()) {
-            m_ctx.messages.info(QStringLiteral("QVT CRM"),
+            m_ctx.messages.info(titles::QvtCrm,
                                 QStringLiteral("THE %1 \"%2\" IS NOT A DATE AND TIME. TYPE IT AS 5-Mar-22 3:07 PM OR "
                                                "2022-03-05 15:07:00, OR DOUBLE-CLICK THE BOX FOR THE CURRENT TIME.")
                                     .arg(QLatin1String(names[i]), boxes[i]->text()));
@@ -167,33 +153,30 @@ void OpenComplaintBoard::showNocPerformance()
             return;
         }
     }
-    auto *report = qobject_cast<NocPerformanceWindow *>(m_ctx.screens.open(QStringLiteral("Form6")));
+    auto *report = qobject_cast<NocPerformanceWindow *>(m_ctx.screens.open(forms::NocPerformance));
     if (!report)
         return;
     const QDateTime &start = range[0];
     const QDateTime &end = range[1];
-    data::Db db = m_ctx.database.open();
-    ComplaintStore store(db);
-    skipOnError([&] {
-        const auto closers = ComplaintStore::closersInRange(start, end);
-        report->bindGrid(db, closers.sql, closers.params);
-    });
-    skipOnError([&] { report->setLabelText(1, QStringLiteral("TOTAL COMPLAIN LOGGED ") + store.loggedInRange(start, end)); });
-    skipOnError([&] { report->setLabelText(2, QStringLiteral("TOTAL COMPLAIN CLOSED ") + store.closedInRange(start, end)); });
-    skipOnError([&] {
-        report->setLabelText(3, QStringLiteral("CARRY FORWARDED BY PREVIOUS DAY ") + store.openLoggedBefore(start));
+    skip<ComplaintStore>([&](ComplaintStore &store) {
+        skipStep([&] { report->bindGrid(store.db(), ComplaintStore::closersInRange(start, end)); });
+        skipStep([&] { report->setLabelText(1, QStringLiteral("TOTAL COMPLAIN LOGGED ") + store.loggedInRange(start, end)); });
+        skipStep([&] { report->setLabelText(2, QStringLiteral("TOTAL COMPLAIN CLOSED ") + store.closedInRange(start, end)); });
+        skipStep([&] {
+            report->setLabelText(3, QStringLiteral("CARRY FORWARDED BY PREVIOUS DAY ") + store.openLoggedBefore(start));
+        });
     });
 }
 
 void OpenComplaintBoard::exportGrid()
 {
-    stopOnError(m_ctx.messages, [&] { m_ctx.spreadsheets.exportGrid(ui->MSHFlexGrid1->resultModel(), objectName()); });
+    act([&] { m_ctx.spreadsheets.exportGrid(ui->MSHFlexGrid1->resultModel(), objectName()); });
 }
 
 void OpenComplaintBoard::goBack()
 {
-    m_ctx.screens.close(QStringLiteral("Form4"));
-    m_ctx.screens.open(QStringLiteral("Form3"));
+    m_ctx.screens.close(forms::OpenComplaintBoard);
+    m_ctx.screens.open(forms::ComplaintDesk);
 }
 
 } // namespace qvt

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "screens/complaints/ComplaintStore.h"
-
-#include <QWidget>
+#include "ui/Screen.h"
 
 #include <memory>
 
@@ -10,14 +9,11 @@ namespace Ui { class OpenComplaintBoard; }
 
 namespace qvt {
 
-struct AppContext;
-namespace data { class Db; }
-
 // Form4, " OPEN COMPLAIN": the complaints that are not closed, longest pending first, with
 // filters by circle, SSA, status and service and a counter of the listed rows; looks up one
 // complaint by number or customer id; exports the list; computes the NOC performance
 // figures for a date range and shows them in Form6.
-class OpenComplaintBoard : public QWidget {
+class OpenComplaintBoard : public ui::Screen {
     Q_OBJECT
 public:
     explicit OpenComplaintBoard(AppContext &context, QWidget *parent = nullptr);
@@ -35,10 +31,9 @@ private:
     void goBack();
 
     // Binds the grid to the statement and sets the counter.
-    void refill(data::Db &db, const ComplaintStore::GridQuery &query);
+    void refill(ComplaintStore &store, const ComplaintStore::GridQuery &query);
     void showCounter();
 
-    AppContext &m_ctx;
     std::unique_ptr<Ui::OpenComplaintBoard> ui;
 };
 

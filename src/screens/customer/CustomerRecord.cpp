@@ -1,61 +1,22 @@
 #include "screens/customer/CustomerRecord.h"
 
-#include "app/AppContext.h"
 #include "app/Clock.h"
 #include "app/Launcher.h"
 #include "app/Settings.h"
-#include "data/Db.h"
-#include "data/FailureModes.h"
 #include "net/BrowserView.h"
 #include "net/OltWeb.h"
 #include "net/UrlText.h"
+#include "screens/common/NetworkDirectory.h"
 #include "screens/customer/CustomerStore.h"
 #include "screens/customer/ResourcePools.h"
 #include "ui/FormKeys.h"
-#include "ui/Messages.h"
-#include "ui/Teardown.h"
+#include "ui/Titles.h"
 #include "ui_CustomerRecord.h"
-
-#include <QCloseEvent>
 
 namespace qvt::customer {
 
-namespace {
-const QString kZaru = QStringLiteral("ZARU");
-const QString kInnerVlanTitle = QStringLiteral("QVT OLT INNER VLAN");
-const QString kCrmTitle = QStringLiteral("QVT CRM");
-} // namespace
-
-// Marks a wait for a page in WebBrowser1 or WebBrowser2: the tools that load pages into
-// WebBrowser1 are disabled meanwhile, so a second click cannot replace the page being waited
-// for, and the window stays open until the wait ends.
-class CustomerRecord::PageWait {
-public:
-    explicit PageWait(CustomerRecord &w) : m_w(w)
-    {
-        if (m_w.m_pageWaits++ == 0)
-            setToolsEnabled(false);
-    }
-    ~PageWait()
-    {
-        if (--m_w.m_pageWaits == 0)
-            setToolsEnabled(true);
-    }
-    PageWait(const PageWait &) = delete;
-    PageWait &operator=(const PageWait &) = delete;
-
-private:
-    void setToolsEnabled(bool on)
-    {
-        for (QWidget *tool : {static_cast<QWidget *>(m_w.ui->Command5), static_cast<QWidget *>(m_w.ui->Command7),
-                              static_cast<QWidget *>(m_w.ui->Command2), static_cast<QWidget *>(m_w.ui->Command6)})
-            tool->setEnabled(on);
-    }
-    CustomerRecord &m_w;
-};
-
 CustomerRecord::CustomerRecord(AppContext &context, QWidget *parent)
-    : QWidget(parent), m_ctx(context), ui(std::make_unique<Ui::CustomerRecord>())
+    : Screen(context, parent), ui(std::make_unique<Ui::CustomerRecord>())
 {
     ui->setupUi(this);
     ui::prepareList(ui->Combo2, QStringLiteral("SELECT CIRCLE"));
@@ -96,27 +57,19 @@ CustomerRecord::CustomerRecord(AppContext &context, QWidget *parent)
     loadLists();
 }
 
-CustomerRecord::~CustomerRecord()
-{
-    ui::detachControls(*this);
-}
+CustomerRecord::~CustomerRecord() = default;
 
-void CustomerRecord::closeEvent(QCloseEvent *event)
+CustomerRecord::Wait CustomerRecord::startPageWait()
 {
-    if (m_pageWaits > 0) {
-        event->ignore();
-        return;
-    }
-    QWidget::closeEvent(event);
+    return startWait({ui->Command5, ui->Command7, ui->Command2, ui->Command6});
 }
 
 void CustomerRecord::loadLists()
 {
     ui::addEntries(ui->Combo3, {QStringLiteral("FTTH"), QStringLiteral("AF"), QStringLiteral("MTNL")});
-    stopOnError(m_ctx.messages, [&] {
-        data::Db db = m_ctx.database.open();
-        ui::addEntries(ui->Combo2, circleList(db));
-        ui::addEntries(ui->Combo7, CustomerStore(db).ngnProviders());
+    act<NetworkDirectory>([&](NetworkDirectory &network) {
+        ui::addEntries(ui->Combo2, network.circles());
+        ui::addEntries(ui->Combo7, network.ngnProviders());
     });
 }
 
@@ -124,18 +77,16 @@ void CustomerRecord::loadLists()
 
 void CustomerRecord::chooseCircle()
 {
-    stopOnError(m_ctx.messages, [&] {
+    act<NetworkDirectory>([&](NetworkDirectory &network) {
         ui::clearList(ui->Combo1);
-        data::Db db = m_ctx.database.open();
-        ui::addEntries(ui->Combo1, ssaList(db, ui->Combo2->currentText(), true));
+        ui::addEntries(ui->Combo1, network.ssas(ui->Combo2->currentText(), NetworkDirectory::Trim::Yes));
     });
 }
 
 void CustomerRecord::chooseSsa()
 {
-    stopOnError(m_ctx.messages, [&] {
-        data::Db db = m_ctx.database.open();
-        const QStringList engineers = CustomerStore(db).engineers(ui->Combo2->currentText(), ui->Combo1->currentText());
+    act<CustomerStore>([&](CustomerStore &store) {
+        const QStringList engineers = store.engineers(ui->Combo2->currentText(), ui->Combo1->currentText());
         ui::clearList(ui->Combo5);
         ui::addEntries(ui->Combo5, engineers);
     });
@@ -143,11 +94,10 @@ void CustomerRecord::chooseSsa()
 
 void CustomerRecord::chooseService()
 {
-    stopOnError(m_ctx.messages, [&] {
+    act<NetworkDirectory>([&](NetworkDirectory &network) {
         ui::clearList(ui->Combo4);
-        data::Db db = m_ctx.database.open();
-        ui::addEntries(ui->Combo4, siteList(db, ui->Combo2->currentText(), ui->Combo1->currentText(),
-                                            ui->Combo3->currentText()));
+        ui::addEntries(ui->Combo4, network.oltSites(ui->Combo2->currentText(), ui->Combo1->currentText(),
+                                                    ui->Combo3->currentText()));
     });
 }
 
@@ -164,9 +114,7 @@ bool CustomerRecord::proposeFreeVlan(CustomerStore &store)
 
 void CustomerRecord::chooseSite()
 {
-    stopOnError(m_ctx.messages, [&] {
-        data::Db db = m_ctx.database.open();
-        CustomerStore store(db);
+    act<CustomerStore>([&](CustomerStore &store) {
         proposeFreeVlan(store);
         const auto address = store.siteAddress(ui->Combo4->currentText());
         if (address)
@@ -180,20 +128,14 @@ void CustomerRecord::chooseSite()
 void CustomerRecord::chooseEngineer()
 {
     ui->Text6->setText(lastChars(ui->Combo5->currentText(), 10));
-    stopOnError(m_ctx.messages, [&] {
-        data::Db db = m_ctx.database.open();
-        ui->Text7->setText(CustomerStore(db).clusterOfEngineer(ui->Text6->text()));
-    });
+    act<CustomerStore>([&](CustomerStore &store) { ui->Text7->setText(store.clusterOfEngineer(ui->Text6->text())); });
 }
 
 void CustomerRecord::chooseNgnProvider()
 {
     NgnInputs in{ui->Combo7->currentText(), ui->Combo3->currentText(), ui->Combo4->currentText(), m_lookup.strLdapPhone,
                  std::nullopt};
-    skipOnError([&] {
-        data::Db db = m_ctx.database.open();
-        in.ngnRowText = CustomerStore(db).ngnRowText(in.provider, ui->Combo2->currentText());
-    });
+    skip<CustomerStore>([&](CustomerStore &store) { in.ngnRowText = store.ngnRowText(in.provider, ui->Combo2->currentText()); });
     const VoipTexts texts = ngnProviderRule(in, NgnAccounts::fromSettings(m_ctx.settings));
     if (texts.sip)
         ui->Text8->setText(*texts.sip);
@@ -204,9 +146,9 @@ void CustomerRecord::chooseNgnProvider()
 void CustomerRecord::lookUpMac()
 {
     // Not in the middle of another page wait: the operator leaves the box again afterwards.
-    if (m_pageWaits > 0)
+    const auto wait = startPageWait();
+    if (!wait)
         return;
-    PageWait wait(*this);
     QString mac = net::rewriteTypedMac(ui->Text5->text());
     ui->Text5->setText(mac);
     net::LookUpOnuMac(*m_macPages, m_ctx.messages, m_ctx.settings, ui->Label17->text(), mac);
@@ -251,30 +193,26 @@ void CustomerRecord::submit()
     using Outcome = RegistrationResult::Outcome;
     const NewCustomer c = formContents();
     RegistrationResult r;
-    const bool ran = stopOnError(m_ctx.messages, [&] {
-        data::Db db = m_ctx.database.open();
-        r = CustomerStore(db).registerCustomer(c, m_ctx.clock.now().date());
-    });
-    if (!ran)
+    if (!act<CustomerStore>([&](CustomerStore &store) { r = store.registerCustomer(c, m_ctx.clock.now().date()); }))
         return;
     switch (r.outcome) {
     case Outcome::MissingData:
-        m_ctx.messages.info(kZaru, QStringLiteral("PLEASE INSERT ALL THE DATA"));
+        m_ctx.messages.info(titles::Zaru, QStringLiteral("PLEASE INSERT ALL THE DATA"));
         break;
     case Outcome::ReservedId:
-        m_ctx.messages.info(kZaru, QStringLiteral("\"NA\" MARKS A FREE INNER VLAN AND CANNOT BE A USER ID"));
+        m_ctx.messages.info(titles::Zaru, QStringLiteral("\"NA\" MARKS A FREE INNER VLAN AND CANNOT BE A USER ID"));
         break;
     case Outcome::DuplicateCustomer:
         for (int i = 0; i < r.duplicateRows; ++i)
-            m_ctx.messages.info(kZaru, QStringLiteral("RECORD ALREADY INSERTED IN CDATA"));
+            m_ctx.messages.info(titles::Zaru, QStringLiteral("RECORD ALREADY INSERTED IN CDATA"));
         break;
     case Outcome::IdHoldsVlan:
         ui::setListText(ui->Combo6, r.heldInnerVlan);
-        m_ctx.messages.info(kInnerVlanTitle, QStringLiteral("ID ALREADY PRESENT INNER VLAN DB"));
+        m_ctx.messages.info(titles::QvtOltInnerVlan, QStringLiteral("ID ALREADY PRESENT INNER VLAN DB"));
         break;
     case Outcome::MacBound:
         ui->Text4->setText(r.holder);
-        m_ctx.messages.info(kInnerVlanTitle, QStringLiteral("THIS MAC ALREADY BINDED WITH ") + r.holder);
+        m_ctx.messages.info(titles::QvtOltInnerVlan, QStringLiteral("THIS MAC ALREADY BINDED WITH ") + r.holder);
         break;
     case Outcome::VlanTaken:
         explainUnboundVlan(c, r.holder.isEmpty()
@@ -299,16 +237,12 @@ void CustomerRecord::explainUnboundVlan(const NewCustomer &customer, const QStri
 {
     bool proposed = false;
     // Without the database the explanation stands alone; the next site choice proposes again.
-    const bool looked = skipOnError([&] {
-        data::Db db = m_ctx.database.open();
-        CustomerStore store(db);
-        proposed = proposeFreeVlan(store);
-    });
+    const bool looked = skip<CustomerStore>([&](CustomerStore &store) { proposed = proposeFreeVlan(store); });
     QString next;
     if (looked)
         next = proposed ? QStringLiteral(" INNER VLAN %1 IS NOW PROPOSED: PRESS SUBMIT AGAIN.").arg(ui->Combo6->currentText())
                         : QStringLiteral(" %1 HAS NO FREE INNER VLAN LEFT.").arg(customer.site);
-    m_ctx.messages.info(kInnerVlanTitle, why + QStringLiteral(" NOTHING WAS SAVED.") + next);
+    m_ctx.messages.info(titles::QvtOltInnerVlan, why + QStringLiteral(" NOTHING WAS SAVED.") + next);
 }
 
 // ------------------------------------------------------------------------- network tools
@@ -317,17 +251,19 @@ std::optional<QString> CustomerRecord::submitLookup(const QString &address, cons
                                                     const QString &field, int formLength, const QString &service)
 {
     if (address.isEmpty()) {
-        m_ctx.messages.show(kCrmTitle,
+        m_ctx.messages.show(titles::QvtCrm,
                             QStringLiteral("%1 ADDRESS IS NOT SET (SETTING %2).").arg(service, QString::fromLatin1(hostSetting.key)),
                             Messages::Icon::Warning);
         return std::nullopt;
     }
-    PageWait wait(*this);
+    const auto wait = startPageWait();
+    if (!wait)
+        return std::nullopt;
     try {
         m_pages->loadAndWait(net::encodedUrl(address));
         m_pages->submitForm({{field, ui->Text1->text()}});
     } catch (const NetError &e) {
-        m_ctx.messages.show(kCrmTitle, QStringLiteral("%1 PAGE COULD NOT BE OPENED: %2").arg(service, e.message()),
+        m_ctx.messages.show(titles::QvtCrm, QStringLiteral("%1 PAGE COULD NOT BE OPENED: %2").arg(service, e.message()),
                             Messages::Icon::Warning);
         return std::nullopt;
     }
@@ -335,7 +271,7 @@ std::optional<QString> CustomerRecord::submitLookup(const QString &address, cons
         // The lookup form itself has formLength characters; the answer replaces it.
         m_pages->waitWhile([formLength](const QString &text) { return text.size() == formLength; });
     } catch (const NetError &) {
-        m_ctx.messages.show(kCrmTitle,
+        m_ctx.messages.show(titles::QvtCrm,
                             QStringLiteral("%1 DID NOT ANSWER WITHIN %2 SECONDS.")
                                 .arg(service)
                                 .arg(m_ctx.settings.number(keys::PageWaitSeconds)),
@@ -357,7 +293,7 @@ void CustomerRecord::checkLdap()
         return;
     const DirectoryAnswer answer = readDirectoryAnswer(*body);
     if (answer.userNotFound) {
-        m_ctx.messages.info(kCrmTitle, QStringLiteral("USER NOT FOUND"));
+        m_ctx.messages.info(titles::QvtCrm, QStringLiteral("USER NOT FOUND"));
         return;
     }
     if (answer.userId)
@@ -375,16 +311,17 @@ void CustomerRecord::checkLdap()
     const QString service = serviceForUserId(ui->Text1->text());
     ui::setListText(ui->Combo3, service);
 
-    data::Db db = m_ctx.database.open();
-    skipOnError([&] {
-        const QStringList sites = siteList(db, ui->Combo2->currentText(), ui->Combo1->currentText(), service);
-        ui::clearList(ui->Combo4);
-        ui::addEntries(ui->Combo4, sites);
-    });
-    skipOnError([&] {
-        const QStringList engineers = CustomerStore(db).engineers(ui->Combo2->currentText(), ui->Combo1->currentText());
-        ui::clearList(ui->Combo5);
-        ui::addEntries(ui->Combo5, engineers);
+    skip<CustomerStore>([&](CustomerStore &store) {
+        skipStep([&] {
+            const QStringList sites = store.network().oltSites(ui->Combo2->currentText(), ui->Combo1->currentText(), service);
+            ui::clearList(ui->Combo4);
+            ui::addEntries(ui->Combo4, sites);
+        });
+        skipStep([&] {
+            const QStringList engineers = store.engineers(ui->Combo2->currentText(), ui->Combo1->currentText());
+            ui::clearList(ui->Combo5);
+            ui::addEntries(ui->Combo5, engineers);
+        });
     });
 }
 
@@ -397,9 +334,8 @@ void CustomerRecord::checkMtnl()
 
     ui::setListText(ui->Combo2, QStringLiteral("DELHI"));
     ui::clearList(ui->Combo1);
-    skipOnError([&] {
-        data::Db db = m_ctx.database.open();
-        ui::addEntries(ui->Combo1, ssaList(db, ui->Combo2->currentText(), true));
+    skip<NetworkDirectory>([&](NetworkDirectory &network) {
+        ui::addEntries(ui->Combo1, network.ssas(ui->Combo2->currentText(), NetworkDirectory::Trim::Yes));
     });
     m_lookup.strLdapStatus = QStringLiteral("ACTIVE");
     m_lookup.strLdapPhone = QStringLiteral("11") + ui->Text1->text();
@@ -407,7 +343,7 @@ void CustomerRecord::checkMtnl()
 
 void CustomerRecord::checkVlan()
 {
-    skipOnError([&] {
+    skip([&] {
         m_pages->show(net::oltPageUrl(m_ctx.settings, net::OltPage::VlanCheck, ui->Label17->text(),
                                       {ui->Combo6->currentText()}));
     });
@@ -415,18 +351,20 @@ void CustomerRecord::checkVlan()
 
 void CustomerRecord::openOlt()
 {
-    PageWait wait(*this);
+    const auto wait = startPageWait();
+    if (!wait)
+        return;
     net::LoginOltConsole(*m_pages, m_ctx.settings, ui->Label17->text());
 }
 
 void CustomerRecord::openOltConsole()
 {
-    stopOnError(m_ctx.messages, [&] { m_ctx.launcher.openUrl(net::oltConsoleUrl(ui->Label17->text())); });
+    act([&] { m_ctx.launcher.openUrl(net::oltConsoleUrl(ui->Label17->text())); });
 }
 
 void CustomerRecord::callCustomer()
 {
-    stopOnError(m_ctx.messages, [&] {
+    act([&] {
         m_ctx.launcher.openUrl(net::webPhoneUrl(m_ctx.settings, net::WebPhoneScreen::Customer, m_lookup.strLdapPhone));
     });
 }
@@ -434,10 +372,10 @@ void CustomerRecord::callCustomer()
 void CustomerRecord::openAccessPoint()
 {
     if (m_lookup.strApIP.isEmpty()) {
-        m_ctx.messages.info(QStringLiteral("QVT"), QStringLiteral("AP NOT UPDATED IN CRM"));
+        m_ctx.messages.info(titles::Qvt, QStringLiteral("AP NOT UPDATED IN CRM"));
         return;
     }
-    stopOnError(m_ctx.messages, [&] {
+    act([&] {
         m_ctx.launcher.startProgram(m_ctx.settings.text(keys::RouterToolCommand),
                                     {m_lookup.strApIP, m_ctx.settings.text(keys::RouterToolUser),
                                      m_ctx.settings.text(keys::RouterToolPassword)});

@@ -2,7 +2,7 @@
 
 #include "screens/customer/CustomerRules.h"
 
-#include <QWidget>
+#include "ui/Screen.h"
 #include <memory>
 #include <optional>
 
@@ -11,7 +11,6 @@ class CustomerRecord;
 }
 
 namespace qvt {
-struct AppContext;
 struct SettingKey;
 namespace net {
 class BrowserView;
@@ -27,18 +26,16 @@ struct NewCustomer;
 // will use: the access site, a free inner VLAN on the site's OLT, the field engineer, the
 // VoIP account and the Wi-Fi defaults. Its lookup tools read the operator's directory and
 // registration portal; its network tools open the OLT, the access point and the web phone.
-class CustomerRecord : public QWidget {
+class CustomerRecord : public ui::Screen {
     Q_OBJECT
 public:
     explicit CustomerRecord(AppContext &context, QWidget *parent = nullptr);
     ~CustomerRecord() override;
 
-protected:
-    // A window with a page wait under way stays open until the wait ends.
-    void closeEvent(QCloseEvent *event) override;
-
 private:
-    class PageWait;
+    // A wait for a page in WebBrowser1 or WebBrowser2: the tools that load pages into
+    // WebBrowser1 are off meanwhile, and a close of the window waits for its end.
+    Wait startPageWait();
 
     void loadLists();
     void chooseCircle();
@@ -68,12 +65,10 @@ private:
     bool proposeFreeVlan(CustomerStore &store);
     void explainUnboundVlan(const NewCustomer &customer, const QString &why);
 
-    AppContext &m_ctx;
     std::unique_ptr<Ui::CustomerRecord> ui;
     std::unique_ptr<net::BrowserView> m_pages;    // WebBrowser1
     std::unique_ptr<net::BrowserView> m_macPages; // WebBrowser2
     LookupState m_lookup;
-    int m_pageWaits = 0;
 };
 
 } // namespace qvt::customer

@@ -16,13 +16,11 @@ bool isComplete(const NewCustomer &c)
     return true;
 }
 
-QStringList CustomerStore::ngnProviders() { return m_db.column(QStringLiteral("select distinct ngn_provider FROM NGN")); }
-
 QStringList CustomerStore::engineers(const QString &circle, const QString &ssa)
 {
     QStringList out;
-    m_db.each(QStringLiteral("select name, mobile from fe where circle=? and ssa=?"), {circle, ssa},
-              [&](const data::Row &row) { out << row.text(0) + u' ' + row.text(1); });
+    for (const auto &engineer : network().engineersOfSsa(circle, ssa))
+        out << engineer.name + u' ' + engineer.mobile;
     return out;
 }
 
@@ -36,11 +34,10 @@ QString CustomerStore::clusterOfEngineer(const QString &mobile)
 
 std::optional<QString> CustomerStore::ngnRowText(const QString &provider, const QString &circle)
 {
-    const auto row = m_db.lastRow(QStringLiteral("select sip_domain, voip_vlan FROM NGN where ngn_provider=? and circle=?"),
-                                  {provider, circle});
-    if (!row)
+    const auto ngn = network().ngnSettings(provider, circle);
+    if (!ngn)
         return std::nullopt;
-    return row->text(0) + u'/' + row->text(1);
+    return ngn->sipDomain + u'/' + ngn->voipVlan;
 }
 
 std::optional<CustomerStore::VlanProposal> CustomerStore::freeVlan(const QString &site)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Store.h"
+#include "screens/common/NetworkDirectory.h"
 #include "screens/customer/CustomerRules.h"
 
 #include <QDate>
@@ -53,11 +55,12 @@ struct RegistrationResult {
 };
 
 // The statements of the registration screen (Form1).
-class CustomerStore {
+class CustomerStore : public data::Store {
 public:
-    explicit CustomerStore(data::Db &db) : m_db(db) {}
+    using Store::Store;
 
-    QStringList ngnProviders();
+    // The circles, SSAs, sites, engineers and providers, on this store's connection.
+    NetworkDirectory network() const { return NetworkDirectory(m_db); }
     // "name mobile" of the engineers of the SSA.
     QStringList engineers(const QString &circle, const QString &ssa);
     // The cluster of the engineer with this mobile number; DbError when there is none.
@@ -80,9 +83,6 @@ public:
 
     // The customer rows whose id, blanks trimmed, is exactly this id (with case).
     int duplicateCustomerRows(const QString &userId);
-
-private:
-    data::Db &m_db;
 };
 
 // True when every field SUBMIT requires holds some text.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Store.h"
+
 #include <QString>
 #include <optional>
 #include <vector>
@@ -11,9 +13,9 @@ class Db;
 namespace qvt::customer {
 
 // The statements of the inner-VLAN screen (Form17).
-class InnerVlanStore {
+class InnerVlanStore : public data::Store {
 public:
-    explicit InnerVlanStore(data::Db &db) : m_db(db) {}
+    using Store::Store;
 
     struct FreeRow {
         QString outerVlan;
@@ -52,8 +54,6 @@ public:
     // Frees every row bound to the user id; returns the rows changed.
     int release(const QString &userId);
 
-private:
-    data::Db &m_db;
 };
 
 } // namespace qvt::customer

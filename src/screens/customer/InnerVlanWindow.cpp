@@ -1,26 +1,18 @@
 #include "screens/customer/InnerVlanWindow.h"
 
-#include "app/AppContext.h"
+#include "screens/common/NetworkDirectory.h"
+#include "ui/Titles.h"
 #include "app/Settings.h"
-#include "data/Db.h"
-#include "data/FailureModes.h"
 #include "screens/customer/InnerVlanStore.h"
 #include "screens/customer/RadioScript.h"
 #include "screens/customer/ResourcePools.h"
 #include "ui/FormKeys.h"
-#include "ui/Messages.h"
-#include "ui/Teardown.h"
 #include "ui_InnerVlanWindow.h"
 
 namespace qvt::customer {
 
-namespace {
-const QString kInnerVlanTitle = QStringLiteral("QVT OLT INNER VLAN");
-const QString kFtthTitle = QStringLiteral("QVT FTTH");
-} // namespace
-
 InnerVlanWindow::InnerVlanWindow(AppContext &context, QWidget *parent)
-    : QWidget(parent), m_ctx(context), ui(std::make_unique<Ui::InnerVlanWindow>())
+    : Screen(context, parent), ui(std::make_unique<Ui::InnerVlanWindow>())
 {
     ui->setupUi(this);
     for (QComboBox *list : {ui->Combo1, ui->Combo2, ui->Combo3, ui->Combo4})
@@ -43,27 +35,20 @@ InnerVlanWindow::InnerVlanWindow(AppContext &context, QWidget *parent)
     loadLists();
 }
 
-InnerVlanWindow::~InnerVlanWindow()
-{
-    ui::detachControls(*this);
-}
+InnerVlanWindow::~InnerVlanWindow() = default;
 
 void InnerVlanWindow::loadLists()
 {
     ui::addEntries(ui->Combo5, {QStringLiteral("FTTH"), QStringLiteral("AF"), QStringLiteral("MTNL")});
-    stopOnError(m_ctx.messages, [&] {
-        data::Db db = m_ctx.database.open();
-        ui::addEntries(ui->Combo1, circleList(db));
-    });
+    act<NetworkDirectory>([&](NetworkDirectory &network) { ui::addEntries(ui->Combo1, network.circles()); });
 }
 
 void InnerVlanWindow::chooseCircle()
 {
-    stopOnError(m_ctx.messages, [&] {
+    act<NetworkDirectory>([&](NetworkDirectory &network) {
         ui::clearList(ui->Combo2);
-        data::Db db = m_ctx.database.open();
         // Trimmed as on the registration screen: SSA names stored with blanks must still find their sites.
-        ui::addEntries(ui->Combo2, ssaList(db, ui->Combo1->currentText(), true));
+        ui::addEntries(ui->Combo2, network.ssas(ui->Combo1->currentText(), NetworkDirectory::Trim::Yes));
     });
 }
 
@@ -71,21 +56,19 @@ void InnerVlanWindow::chooseSsa() { ui::clearList(ui->Combo3); }
 
 void InnerVlanWindow::chooseService()
 {
-    stopOnError(m_ctx.messages, [&] {
+    act<NetworkDirectory>([&](NetworkDirectory &network) {
         ui::clearList(ui->Combo3);
-        data::Db db = m_ctx.database.open();
-        ui::addEntries(ui->Combo3, siteList(db, ui->Combo1->currentText(), ui->Combo2->currentText(),
-                                            ui->Combo5->currentText()));
+        ui::addEntries(ui->Combo3, network.oltSites(ui->Combo1->currentText(), ui->Combo2->currentText(),
+                                                    ui->Combo5->currentText()));
     });
 }
 
 void InnerVlanWindow::chooseSite()
 {
-    stopOnError(m_ctx.messages, [&] {
+    act<InnerVlanStore>([&](InnerVlanStore &store) {
         ui::clearList(ui->Combo4);
-        data::Db db = m_ctx.database.open();
         QStringList innerVlans;
-        for (const InnerVlanStore::FreeRow &row : InnerVlanStore(db).freeRows(ui->Combo3->currentText())) {
+        for (const InnerVlanStore::FreeRow &row : store.freeRows(ui->Combo3->currentText())) {
             ui->Label6->setText(row.outerVlan);
             ui->Label9->setText(row.sn);
             innerVlans << row.innerVlan;
@@ -119,28 +102,25 @@ void InnerVlanWindow::bindVlan()
     const QString innerVlan = ui->Combo4->currentText();
     const QString site = ui->Combo3->currentText();
     InnerVlanStore::BindResult r;
-    if (!stopOnError(m_ctx.messages, [&] {
-            data::Db db = m_ctx.database.open();
-            r = InnerVlanStore(db).bind(*id, mac, outerVlan, innerVlan, site);
-        }))
+    if (!act<InnerVlanStore>([&](InnerVlanStore &store) { r = store.bind(*id, mac, outerVlan, innerVlan, site); }))
         return;
     switch (r.outcome) {
     case Outcome::Bound:
-        m_ctx.messages.info(kInnerVlanTitle, QStringLiteral("INNER VLAN UPDATED"));
+        m_ctx.messages.info(titles::QvtOltInnerVlan, QStringLiteral("INNER VLAN UPDATED"));
         break;
     case Outcome::IdPresent:
         ui::setListText(ui->Combo4, r.heldInnerVlan);
-        m_ctx.messages.info(kInnerVlanTitle, QStringLiteral("ID ALREADY PRESENT"));
+        m_ctx.messages.info(titles::QvtOltInnerVlan, QStringLiteral("ID ALREADY PRESENT"));
         break;
     case Outcome::HeldByOther:
-        m_ctx.messages.info(kInnerVlanTitle,
+        m_ctx.messages.info(titles::QvtOltInnerVlan,
                             (r.holder.isEmpty()
                                  ? QStringLiteral("INNER VLAN %1 OF %2 WAS JUST TAKEN BY ANOTHER DESK.").arg(innerVlan, site)
                                  : QStringLiteral("INNER VLAN %1 OF %2 IS ALREADY GIVEN TO %3.").arg(innerVlan, site, r.holder))
                                 + QStringLiteral(" NOTHING WAS CHANGED."));
         break;
     case Outcome::NoSuchRow:
-        m_ctx.messages.info(kInnerVlanTitle, QStringLiteral("%1 HAS NO INNER VLAN %2 ON OUTER VLAN %3. NOTHING WAS CHANGED.")
+        m_ctx.messages.info(titles::QvtOltInnerVlan, QStringLiteral("%1 HAS NO INNER VLAN %2 ON OUTER VLAN %3. NOTHING WAS CHANGED.")
                                                  .arg(site, innerVlan, outerVlan));
         break;
     }
@@ -152,9 +132,7 @@ void InnerVlanWindow::search()
     if (!id)
         return;
     QString telephone;
-    stopOnError(m_ctx.messages, [&] {
-        data::Db db = m_ctx.database.open();
-        InnerVlanStore store(db);
+    act<InnerVlanStore>([&](InnerVlanStore &store) {
         if (const auto b = store.bindingOf(*id)) {
             ui::setListText(ui->Combo1, b->circle);
             ui::setListText(ui->Combo2, b->ssa);
@@ -178,12 +156,9 @@ void InnerVlanWindow::changeMac()
     if (!id)
         return;
     int rows = 0;
-    if (!stopOnError(m_ctx.messages, [&] {
-            data::Db db = m_ctx.database.open();
-            rows = InnerVlanStore(db).changeMac(*id, ui->Text2->text());
-        }))
+    if (!act<InnerVlanStore>([&](InnerVlanStore &store) { rows = store.changeMac(*id, ui->Text2->text()); }))
         return;
-    m_ctx.messages.info(kFtthTitle, rows > 0 ? QStringLiteral("MAC UPDATED")
+    m_ctx.messages.info(titles::QvtFtth, rows > 0 ? QStringLiteral("MAC UPDATED")
                                              : QStringLiteral("NO INNER VLAN IS BOUND TO %1. NOTHING WAS CHANGED.").arg(*id));
 }
 
@@ -192,15 +167,12 @@ void InnerVlanWindow::releaseVlan()
     const auto id = userId();
     if (!id)
         return;
-    if (!m_ctx.messages.askYesNo(QStringLiteral("QVT NOC"), QStringLiteral("ARE YOU SURE TO UPDATE")))
+    if (!m_ctx.messages.askYesNo(titles::QvtNoc, QStringLiteral("ARE YOU SURE TO UPDATE")))
         return;
     int rows = 0;
-    if (!stopOnError(m_ctx.messages, [&] {
-            data::Db db = m_ctx.database.open();
-            rows = InnerVlanStore(db).release(*id);
-        }))
+    if (!act<InnerVlanStore>([&](InnerVlanStore &store) { rows = store.release(*id); }))
         return;
-    m_ctx.messages.info(kFtthTitle, rows > 0 ? QStringLiteral("VLAN RELEASED")
+    m_ctx.messages.info(titles::QvtFtth, rows > 0 ? QStringLiteral("VLAN RELEASED")
                                              : QStringLiteral("NO INNER VLAN IS BOUND TO %1. NOTHING WAS CHANGED.").arg(*id));
 }
 

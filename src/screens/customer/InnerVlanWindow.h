@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "ui/Screen.h"
 #include <memory>
 #include <optional>
 
@@ -9,7 +9,6 @@ class InnerVlanWindow;
 }
 
 namespace qvt {
-struct AppContext;
 }
 
 namespace qvt::customer {
@@ -17,7 +16,7 @@ namespace qvt::customer {
 // Form17, "OLT IN VLAN": binds a free inner VLAN of an OLT site to a user id and MAC without
 // registering a customer, changes the MAC of a binding, releases it, and looks it up together
 // with the configuration script of the customer's radio.
-class InnerVlanWindow : public QWidget {
+class InnerVlanWindow : public ui::Screen {
     Q_OBJECT
 public:
     explicit InnerVlanWindow(AppContext &context, QWidget *parent = nullptr);
@@ -38,7 +37,6 @@ private:
     // The user id typed, or none after telling the operator to enter a usable one.
     std::optional<QString> userId();
 
-    AppContext &m_ctx;
     std::unique_ptr<Ui::InnerVlanWindow> ui;
 };
 

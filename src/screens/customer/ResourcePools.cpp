@@ -29,22 +29,6 @@ void holdAllocationKey(data::Db &db, AllocationKey kind, const QString &value)
     }
 }
 
-QStringList circleList(data::Db &db, bool trimmed)
-{
-    return db.column(QStringLiteral("select circle from circle"), {}, 0, trimmed);
-}
-
-QStringList ssaList(data::Db &db, const QString &circle, bool trimmed)
-{
-    return db.column(QStringLiteral("select SSA from ssa where circle=?"), {circle}, 0, trimmed);
-}
-
-QStringList siteList(data::Db &db, const QString &circle, const QString &ssa, const QString &service)
-{
-    return db.column(QStringLiteral("select DISTINCT SITE from OLT where circle=? AND SSA=? AND SERVICE=?"),
-                     {circle, ssa, service});
-}
-
 std::optional<HeldVlan> vlanHeldBy(data::Db &db, const QString &userId)
 {
     std::optional<HeldVlan> held;

@@ -27,11 +27,6 @@ enum class AllocationKey { CustomerId = 1, OnuMac = 2, VoiceNumber = 3 };
 // nothing: a write transaction there already holds the whole database.
 void holdAllocationKey(data::Db &db, AllocationKey kind, const QString &value);
 
-// The circle, SSA and site lists of the cascades.
-QStringList circleList(data::Db &db, bool trimmed = false);
-QStringList ssaList(data::Db &db, const QString &circle, bool trimmed);
-QStringList siteList(data::Db &db, const QString &circle, const QString &ssa, const QString &service);
-
 // ----------------------------------------------------------------------------- inner VLANs
 
 struct HeldVlan {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Store.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -11,9 +13,9 @@ class Db;
 namespace qvt::customer {
 
 // The statements of the VoIP IP screen (Form18) on the address pool VOIP.
-class VoipIpStore {
+class VoipIpStore : public data::Store {
 public:
-    explicit VoipIpStore(data::Db &db) : m_db(db) {}
+    using Store::Store;
 
     // The BNGs of the circle and service, trimmed.
     QStringList bngs(const QString &circle, const QString &service);
@@ -37,8 +39,6 @@ public:
     // that the number holds no address yet.
     Assignment assign(const QString &number, const QString &address);
 
-private:
-    data::Db &m_db;
 };
 
 } // namespace qvt::customer

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "ui/Screen.h"
 #include <memory>
 #include <optional>
 
@@ -9,14 +9,13 @@ class VoipIpWindow;
 }
 
 namespace qvt {
-struct AppContext;
 }
 
 namespace qvt::customer {
 
 // Form18, "VOIP IP": gives a free voice IP address of the VOIP pool to a customer's telephone
 // number, and shows the address a number holds.
-class VoipIpWindow : public QWidget {
+class VoipIpWindow : public ui::Screen {
     Q_OBJECT
 public:
     explicit VoipIpWindow(AppContext &context, QWidget *parent = nullptr);
@@ -32,7 +31,6 @@ private:
     // The number typed, or none after telling the operator to enter a usable one.
     std::optional<QString> number();
 
-    AppContext &m_ctx;
     std::unique_ptr<Ui::VoipIpWindow> ui;
 };
 

@@ -24,20 +24,13 @@ using qvt::test::TestDatabase;
 
 namespace {
 
-QString text(const QWidget *w, const char *name) { return test::controlText(w, QLatin1String(name)); }
-QStringList column(const QWidget *w, int col) { return test::gridColumn(w, col); }
-void choose(const QWidget *w, const char *name, const QString &entry) { test::chooseEntry(w, QLatin1String(name), entry); }
-void leave(const QWidget *w, const char *name) { test::leaveField(w, QLatin1String(name)); }
-
 // The fixture plus open complaints in other circles, SSAs, statuses and services.
-struct Board {
+struct BoardData {
     std::unique_ptr<TestDatabase> db = TestDatabase::sqlite();
     ComplaintFixture fixture{*db};
     int nehaOpen, amitOpen, nehaOpenFe, amitClosed;
-    TestContext t{*db};
-    std::unique_ptr<OpenComplaintBoard> w;
 
-    Board()
+    BoardData()
     {
         const QDateTime issued = ComplaintFixture::openIssued;
         const QDateTime none = data::complaintNotClosedDate();
@@ -49,8 +42,11 @@ struct Board {
                                                     none, 5, "DESK2", "VOIP ISSUE", "PUNJAB", "AMRITSAR", "BBOWIFI");
         amitClosed = ComplaintFixture::addComplaint(*db, ComplaintFixture::amit, "AMIT KUMAR", "DDOS", "CLOSED", issued, issued.addSecs(7200),
                                                     7, "DESK1", "OTHER", "DELHI", "SOUTH DELHI", "AF");
-        w = std::make_unique<OpenComplaintBoard>(t.ctx);
     }
+};
+
+struct Board : BoardData, test::ScreenFixture<OpenComplaintBoard> {
+    Board() : ScreenFixture(*db) {}
     QStringList numbers(std::initializer_list<int> ns) const
     {
         QStringList out;
@@ -72,8 +68,8 @@ private slots:
         Board b;
         QCOMPARE(b.w->objectName(), QStringLiteral("Form4"));
         QCOMPARE(b.w->windowTitle(), QStringLiteral(" OPEN COMPLAIN"));
-        QCOMPARE(column(b.w.get(), 0), b.numbers({b.nehaOpen, b.amitOpen, b.nehaOpenFe, b.fixture.openNumber}));
-        QCOMPARE(text(b.w.get(), "Label10"), QStringLiteral("OPEN FAULT: 4"));
+        QCOMPARE(test::gridColumn(b.w.get(), 0), b.numbers({b.nehaOpen, b.amitOpen, b.nehaOpenFe, b.fixture.openNumber}));
+        QCOMPARE(test::controlText(b.w.get(), "Label10"), QStringLiteral("OPEN FAULT: 4"));
         // Every column of the table, in the table's order.
         auto *grid = b.w->findChild<ResultGrid *>(QStringLiteral("MSHFlexGrid1"));
         QCOMPARE(grid->model()->columnCount(), 18);
@@ -116,24 +112,24 @@ private slots:
         const QHash<QString, int> byName = {{"o", b.fixture.openNumber}, {"n", b.nehaOpen}, {"a", b.amitOpen},
                                             {"f", b.nehaOpenFe}, {"c", b.fixture.closedNumber}, {"x", b.amitClosed}};
         for (const QString &c : choices)
-            choose(b.w.get(), c.section(u'=', 0, 0).toLatin1().constData(), c.section(u'=', 1));
+            test::chooseEntry(b.w.get(), c.section(u'=', 0, 0).toLatin1().constData(), c.section(u'=', 1));
         QStringList numbers;
         for (const QString &n : expected.split(u' ', Qt::SkipEmptyParts))
             numbers << QString::number(byName.value(n));
-        QCOMPARE(column(b.w.get(), 0), numbers);
-        QCOMPARE(text(b.w.get(), "Label10"), QStringLiteral("OPEN FAULT: ") + QString::number(numbers.size()));
+        QCOMPARE(test::gridColumn(b.w.get(), 0), numbers);
+        QCOMPARE(test::controlText(b.w.get(), "Label10"), QStringLiteral("OPEN FAULT: ") + QString::number(numbers.size()));
         QVERIFY(b.t.messages.shown().isEmpty());
     }
 
     void circleFillsTheSsaList()
     {
         Board b;
-        choose(b.w.get(), "Combo1", QStringLiteral("DELHI"));
+        test::chooseEntry(b.w.get(), "Combo1", QStringLiteral("DELHI"));
         QStringList clusters = test::listEntries(b.w.get(), QStringLiteral("Combo5"));
         clusters.sort();
         QCOMPARE(clusters, QStringList({"NORTH DELHI", "SOUTH DELHI"}));
         // The counter counts the complaint rows, not the SSAs.
-        QCOMPARE(text(b.w.get(), "Label10"), QStringLiteral("OPEN FAULT: 2"));
+        QCOMPARE(test::controlText(b.w.get(), "Label10"), QStringLiteral("OPEN FAULT: 2"));
     }
 
     void lookUpsFillTheDetails()
@@ -142,33 +138,33 @@ private slots:
         QWidget *w = b.w.get();
         w->findChild<QLineEdit *>(QStringLiteral("Text3"))->setText(QStringLiteral("called"));
         w->findChild<QLineEdit *>(QStringLiteral("Text1"))->setText(QString::number(b.nehaOpen));
-        leave(w, "Text1");
+        test::leaveField(w, "Text1");
         const QString m = test::textMismatches(w, {{"Label3", "NEHA GUPTA"}, {"Combo3", "OPEN"}, {"Combo4", "ENG A"},
                                                     {"Text4", "9700000001"}, {"Text2", ComplaintFixture::neha},
                                                     {"Label4", ComplaintFixture::raviMobile}, {"Text6", "SIGNAL WEAK"}, {"Text3", ""}});
         QVERIFY2(m.isEmpty(), qPrintable(m));
 
         // The customer's last complaint fills the number box; the description stays.
-        leave(w, "Text2");
-        QCOMPARE(text(w, "Text1"), QString::number(b.nehaOpenFe));
-        QCOMPARE(text(w, "Combo3"), QStringLiteral("OPEN-FE"));
-        QCOMPARE(text(w, "Text6"), QStringLiteral("SIGNAL WEAK"));
+        test::leaveField(w, "Text2");
+        QCOMPARE(test::controlText(w, "Text1"), QString::number(b.nehaOpenFe));
+        QCOMPARE(test::controlText(w, "Combo3"), QStringLiteral("OPEN-FE"));
+        QCOMPARE(test::controlText(w, "Text6"), QStringLiteral("SIGNAL WEAK"));
 
         // Nothing found: the details stay.
         w->findChild<QLineEdit *>(QStringLiteral("Text1"))->setText(QStringLiteral("99999"));
-        leave(w, "Text1");
+        test::leaveField(w, "Text1");
         w->findChild<QLineEdit *>(QStringLiteral("Text2"))->setText(QStringLiteral("nobody"));
-        leave(w, "Text2");
-        QCOMPARE(text(w, "Label3"), QStringLiteral("NEHA GUPTA"));
-        QCOMPARE(text(w, "Text1"), QStringLiteral("99999"));
-        QCOMPARE(column(w, 0).size(), 4);
+        test::leaveField(w, "Text2");
+        QCOMPARE(test::controlText(w, "Label3"), QStringLiteral("NEHA GUPTA"));
+        QCOMPARE(test::controlText(w, "Text1"), QStringLiteral("99999"));
+        QCOMPARE(test::gridColumn(w, 0).size(), 4);
         QVERIFY(b.t.messages.shown().isEmpty());
     }
 
     void exportHandsTheWholeGridOver()
     {
         Board b;
-        choose(b.w.get(), "Combo2", QStringLiteral("CLOSED"));
+        test::chooseEntry(b.w.get(), "Combo2", QStringLiteral("CLOSED"));
         b.w->findChild<QPushButton *>(QStringLiteral("Command11"))->click();
         QCOMPARE(b.t.spreadsheets.exports.size(), 1);
         const auto &e = b.t.spreadsheets.exports.first();
@@ -185,7 +181,7 @@ private slots:
         Board b;
         for (const char *box : {"Text7", "Text5"}) {
             QTest::mouseDClick(b.w->findChild<QLineEdit *>(QLatin1String(box)), Qt::LeftButton);
-            QCOMPARE(text(b.w.get(), box), QStringLiteral("5-Mar-22 3:7 PM"));
+            QCOMPARE(test::controlText(b.w.get(), box), QStringLiteral("5-Mar-22 3:7 PM"));
         }
     }
 
@@ -219,12 +215,12 @@ private slots:
         auto *report = qobject_cast<NocPerformanceWindow *>(t.screens.find(QStringLiteral("Form6")));
         QVERIFY(report && report->isVisible());
         QCOMPARE(report->windowTitle(), QStringLiteral("NOC PERFORMANCE"));
-        QCOMPARE(text(report, "Label1"), QStringLiteral("TOTAL COMPLAIN LOGGED 4"));
-        QCOMPARE(text(report, "Label2"), QStringLiteral("TOTAL COMPLAIN CLOSED 6"));
-        QCOMPARE(text(report, "Label3"), QStringLiteral("CARRY FORWARDED BY PREVIOUS DAY 2"));
+        QCOMPARE(test::controlText(report, "Label1"), QStringLiteral("TOTAL COMPLAIN LOGGED 4"));
+        QCOMPARE(test::controlText(report, "Label2"), QStringLiteral("TOTAL COMPLAIN CLOSED 6"));
+        QCOMPARE(test::controlText(report, "Label3"), QStringLiteral("CARRY FORWARDED BY PREVIOUS DAY 2"));
         QStringList closers;
         for (int r = 0; r < report->grid().model()->rowCount(); ++r)
-            closers << column(report, 0).at(r) + u'=' + column(report, 1).at(r);
+            closers << test::gridColumn(report, 0).at(r) + u'=' + test::gridColumn(report, 1).at(r);
         closers.sort();
         QCOMPARE(closers, QStringList({"ASHA=3", "MEERA=2"}));
         QCOMPARE(report->grid().columnWidth(0), qRound(4000 * report->grid().logicalDpiX() / 1440.0));
@@ -239,8 +235,8 @@ private slots:
             data::Db conn = db->open();
             report->bindGrid(conn, QStringLiteral("select ne, count(*) from complain where status=? group by ne"), {QStringLiteral("NEW")});
         }
-        QCOMPARE(column(report, 0), QStringList{QStringLiteral("DESK")});
-        QCOMPARE(text(report, "Label1"), QStringLiteral("TOTAL COMPLAIN LOGGED 4"));
+        QCOMPARE(test::gridColumn(report, 0), QStringList{QStringLiteral("DESK")});
+        QCOMPARE(test::controlText(report, "Label1"), QStringLiteral("TOTAL COMPLAIN LOGGED 4"));
         QVERIFY(t.messages.shown().isEmpty());
         t.screens.close(QStringLiteral("Form6"));
         t.screens.close(QStringLiteral("Form4"));
@@ -289,9 +285,9 @@ private slots:
         desk->resize(1400, 800);
         desk->findChild<QLineEdit *>(QStringLiteral("Text1"))->setText(QStringLiteral("RAVI.SHARMA@FTTH"));
         desk->findChild<QPushButton *>(QStringLiteral("Command8"))->click();
-        QCOMPARE(text(desk, "Text2"), QStringLiteral("RAVI SHARMA"));
-        QVERIFY(!text(desk, "Text6").isEmpty());
-        QCOMPARE(column(desk, 0).size(), 2);
+        QCOMPARE(test::controlText(desk, "Text2"), QStringLiteral("RAVI SHARMA"));
+        QVERIFY(!test::controlText(desk, "Text6").isEmpty());
+        QCOMPARE(test::gridColumn(desk, 0).size(), 2);
         if (!dir.isEmpty())
             QVERIFY(desk->grab().save(dir + QStringLiteral("/Form3.png")));
 
@@ -300,9 +296,9 @@ private slots:
         QVERIFY(board);
         board->resize(1400, 700);
         const QString open = db->scalar(QStringLiteral("select count(*) from complain where status<>'CLOSED'"));
-        QCOMPARE(text(board, "Label10"), QStringLiteral("OPEN FAULT: ") + open);
-        board->findChild<QLineEdit *>(QStringLiteral("Text1"))->setText(column(board, 0).first());
-        leave(board, "Text1");
+        QCOMPARE(test::controlText(board, "Label10"), QStringLiteral("OPEN FAULT: ") + open);
+        board->findChild<QLineEdit *>(QStringLiteral("Text1"))->setText(test::gridColumn(board, 0).first());
+        test::leaveField(board, "Text1");
         board->findChild<QLineEdit *>(QStringLiteral("Text7"))->setText(data::formatEventTime(t.clock.current.addDays(-30)));
         board->findChild<QLineEdit *>(QStringLiteral("Text5"))->setText(data::formatEventTime(t.clock.current));
         if (!dir.isEmpty())
@@ -311,7 +307,7 @@ private slots:
         board->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
         auto *report = t.screens.find(QStringLiteral("Form6"));
         QVERIFY(report);
-        QVERIFY(text(report, "Label1").startsWith(QStringLiteral("TOTAL COMPLAIN LOGGED ")));
+        QVERIFY(test::controlText(report, "Label1").startsWith(QStringLiteral("TOTAL COMPLAIN LOGGED ")));
         if (!dir.isEmpty())
             QVERIFY(report->grab().save(dir + QStringLiteral("/Form6.png")));
         QVERIFY(t.messages.shown().isEmpty());

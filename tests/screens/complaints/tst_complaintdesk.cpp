@@ -27,39 +27,14 @@ namespace {
 const QString kUser = QStringLiteral("ASHA VERMA");
 
 // One desk on the fixture: database, context and window.
-struct Desk {
+struct DeskData {
     std::unique_ptr<TestDatabase> db = TestDatabase::sqlite();
     ComplaintFixture fixture{*db};
-    TestContext t{*db};
-    std::unique_ptr<ComplaintDesk> w;
+};
 
-    Desk()
-    {
-        t.session.UserName = kUser;
-        w = std::make_unique<ComplaintDesk>(t.ctx);
-    }
+struct Desk : DeskData, test::ScreenFixture<ComplaintDesk> {
+    Desk() : ScreenFixture(*db, [](TestContext &t) { t.session.UserName = kUser; }) {}
 
-    template <class T> T *get(const char *name) const
-    {
-        T *c = w->findChild<T *>(QLatin1String(name));
-        if (!c)
-            qFatal("no control %s", name);
-        return c;
-    }
-    QString text(const char *name) const { return test::controlText(w.get(), QLatin1String(name)); }
-    void type(const char *name, const QString &value) const
-    {
-        QObject *o = w->findChild<QObject *>(QLatin1String(name));
-        if (auto *e = qobject_cast<QLineEdit *>(o))
-            e->setText(value);
-        else if (auto *c = qobject_cast<QComboBox *>(o))
-            c->setEditText(value);
-        else
-            qFatal("no input control %s", name);
-    }
-    void click(const char *name) const { get<QPushButton>(name)->click(); }
-    void choose(const char *name, const QString &entry) const { test::chooseEntry(w.get(), QLatin1String(name), entry); }
-    void leave(const char *name) const { test::leaveField(w.get(), QLatin1String(name)); }
     void search(const QString &key) const
     {
         type("Text1", key);
@@ -69,14 +44,6 @@ struct Desk {
     {
         type("Text6", number);
         leave("Text6");
-    }
-    QStringList gridColumn(int column) const { return test::gridColumn(w.get(), column); }
-    QStringList entries(const char *name) const { return test::listEntries(w.get(), QLatin1String(name)); }
-    QString mismatches(const QList<QPair<QString, QString>> &expected) const { return test::textMismatches(w.get(), expected); }
-    QPair<QString, QString> lastMessage() const
-    {
-        const auto &shown = t.messages.shown();
-        return shown.isEmpty() ? QPair<QString, QString>() : qMakePair(shown.last().title, shown.last().text);
     }
     int complaintCount() const { return db->scalar(QStringLiteral("select count(*) from complain")).toInt(); }
 };
@@ -95,27 +62,27 @@ private slots:
         Desk d;
         QCOMPARE(d.w->windowTitle(), QStringLiteral("Complain"));
         QCOMPARE(d.w->objectName(), QStringLiteral("Form3"));
-        QCOMPARE(d.text("Label13"), QStringLiteral("YOU ARE LOGIN AS ASHA VERMA"));
+        QCOMPARE(d.shown("Label13"), QStringLiteral("YOU ARE LOGIN AS ASHA VERMA"));
         QCOMPARE(d.entries("Combo1"), QStringList({"SIGNAL WEAK", "DDOS", "SPEED ISSUE", "SITE  DOWN", "NO INTERNET ACCESS", "ODU PROBLEM",
                                                    "BILLING ISSUE", "DEVICE NOT CONNECTED", "PHONE NOT WORKING"}));
         QCOMPARE(d.entries("Combo2"), QStringList({"SITE DOWN", "WIRE DOWN", "BILLING ISSUE", "VOIP ISSUE", "OTHER"}));
         QCOMPARE(d.entries("Combo6"), QStringList({"YES", "NO"}));
         QCOMPARE(d.entries("Combo4"), QStringList({"DELHI", "PUNJAB"}));
         for (const char *list : {"Combo1", "Combo2", "Combo4", "Combo6"})
-            QCOMPARE(d.text(list), QString());
+            QCOMPARE(d.shown(list), QString());
         QVERIFY(d.get<QPushButton>("Command2")->isEnabled());
         QVERIFY(!d.get<QPushButton>("Command3")->isEnabled());
-        QCOMPARE(d.text("Label16"), QStringLiteral("5555"));
-        QCOMPARE(d.text("Text19"), QStringLiteral("MAC ADDRESS, NAS IP"));
-        QCOMPARE(d.text("Text20"), QStringLiteral("VOIP IP ADDRESS"));
+        QCOMPARE(d.shown("Label16"), QStringLiteral("5555"));
+        QCOMPARE(d.shown("Text19"), QStringLiteral("MAC ADDRESS, NAS IP"));
+        QCOMPARE(d.shown("Text20"), QStringLiteral("VOIP IP ADDRESS"));
 
         // The clock: the opening format first, the timer's format from the first tick on.
-        QCOMPARE(d.text("Text11"), QStringLiteral("5-Mar-22 15:07"));
+        QCOMPARE(d.shown("Text11"), QStringLiteral("5-Mar-22 15:07"));
         auto *timer = d.w->findChild<QTimer *>(QStringLiteral("Timer1"));
         QVERIFY(timer && timer->isActive());
         QCOMPARE(timer->interval(), 1000);
         d.t.clock.current = QDateTime(QDate(2022, 3, 5), QTime(9, 5, 30));
-        QTRY_COMPARE_WITH_TIMEOUT(d.text("Text11"), QStringLiteral("5-Mar-22 9:5 AM"), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(d.shown("Text11"), QStringLiteral("5-Mar-22 9:5 AM"), 3000);
     }
 
     void captionsAreTheDesksOwn()
@@ -195,8 +162,8 @@ private slots:
         d.search(ComplaintFixture::ravi);
         d.search(key);
         QCOMPARE(d.lastMessage(), msg("QVT CRM", message));
-        QCOMPARE(d.text("Text1"), key);
-        QCOMPARE(d.text("Text2"), QStringLiteral("RAVI SHARMA"));
+        QCOMPARE(d.shown("Text1"), key);
+        QCOMPARE(d.shown("Text2"), QStringLiteral("RAVI SHARMA"));
         QCOMPARE(d.entries("Combo7"), QStringList({"ENG A ", "ENG B"}));
         QCOMPARE(d.gridColumn(0).size(), 2);
         // The site address of the last search still stands.
@@ -209,13 +176,13 @@ private slots:
         Desk d;
         d.search(ComplaintFixture::amit);
         QVERIFY(d.t.messages.shown().isEmpty());
-        QCOMPARE(d.text("Text2"), QStringLiteral("AMIT KUMAR"));
-        QCOMPARE(d.text("Label27"), QStringLiteral("Zaru_Susp"));
+        QCOMPARE(d.shown("Text2"), QStringLiteral("AMIT KUMAR"));
+        QCOMPARE(d.shown("Label27"), QStringLiteral("Zaru_Susp"));
         QCOMPARE(d.get<QLineEdit>("Text18")->palette().color(QPalette::Base), QColor(255, 0, 0));
         QCOMPARE(d.entries("Combo7"), QStringList({"ENG S"}));
         QVERIFY(d.gridColumn(0).isEmpty());
         // No open complaint: the complaint half keeps what it showed.
-        QCOMPARE(d.text("Text6"), QString());
+        QCOMPARE(d.shown("Text6"), QString());
     }
 
     void enterInComplaintNumberLoadsTheComplaint()
@@ -263,8 +230,8 @@ private slots:
                                        ComplaintFixture::openIssued, 1, "DESK1", "OTHER");
         d.loadComplaint(number);
         QVERIFY(d.t.messages.shown().isEmpty());
-        QCOMPARE(d.text("Text7"), QStringLiteral("RAVI SHARMA"));
-        QCOMPARE(d.text("Label7"), QStringLiteral("SPEED ISSUE"));
+        QCOMPARE(d.shown("Text7"), QStringLiteral("RAVI SHARMA"));
+        QCOMPARE(d.shown("Label7"), QStringLiteral("SPEED ISSUE"));
         // The grid is refreshed for the customer id in Text15, and the buttons are enabled.
         QCOMPARE(d.gridColumn(0).size(), 3);
         QVERIFY(d.get<QPushButton>("Command2")->isEnabled());
@@ -278,19 +245,19 @@ private slots:
         QCOMPARE(d.entries("Combo5"), QStringList({"NORTH DELHI", "SOUTH DELHI"}));
         d.type("Text12", QStringLiteral("old"));
         d.choose("Combo5", QStringLiteral("NORTH DELHI"));
-        QCOMPARE(d.text("Text12"), QStringLiteral("MANAGER ND "));
-        QCOMPARE(d.text("Text13"), QStringLiteral("01120001234"));
+        QCOMPARE(d.shown("Text12"), QStringLiteral("MANAGER ND "));
+        QCOMPARE(d.shown("Text13"), QStringLiteral("01120001234"));
         // An SSA without an office empties the proposal.
         d.choose("Combo5", QStringLiteral("SOUTH DELHI"));
-        QCOMPARE(d.text("Text12"), QString());
-        QCOMPARE(d.text("Text13"), QString());
+        QCOMPARE(d.shown("Text12"), QString());
+        QCOMPARE(d.shown("Text13"), QString());
 
         d.search(ComplaintFixture::ravi);
         d.choose("Combo7", QStringLiteral("ENG A "));
-        QCOMPARE(d.text("Text12"), QStringLiteral("ENG A "));
-        QCOMPARE(d.text("Text13"), QStringLiteral("9700000001"));
+        QCOMPARE(d.shown("Text12"), QStringLiteral("ENG A "));
+        QCOMPARE(d.shown("Text13"), QStringLiteral("9700000001"));
         d.choose("Combo3", QStringLiteral("ENG B"));
-        QCOMPARE(d.text("Text5"), QStringLiteral("9700000002"));
+        QCOMPARE(d.shown("Text5"), QStringLiteral("9700000002"));
     }
 
     void submitLogsANewComplaintAndWritesTheContactBack()
@@ -309,8 +276,8 @@ private slots:
         const QString number = d.db->scalar(QStringLiteral("select ID from complain where [user id]=?"), {ComplaintFixture::neha});
         QVERIFY(!number.isEmpty());
         QCOMPARE(d.lastMessage(), msg("ZARU", QStringLiteral("Complain Submitted Successfully with Complain No") + number));
-        QCOMPARE(d.text("Label16"), number);
-        QCOMPARE(d.text("Text6"), QString::number(d.fixture.openNumber));
+        QCOMPARE(d.shown("Label16"), number);
+        QCOMPARE(d.shown("Text6"), QString::number(d.fixture.openNumber));
         QCOMPARE(d.db->select(QStringLiteral("select * from complain where ID=?"), {number.toInt()}).first(),
                  QStringList({number, "NEHA O'GUPTA", "09815100001", "3/5/2022 3:07:00 PM", "SITE  DOWN", "NEW",
                               "4/4/1990 12:00:00 AM", "AMRITSAR", "ENG P", "9700000009", "0", "House 4; Lawrence Road",
@@ -350,7 +317,7 @@ private slots:
         QCOMPARE(d.lastMessage(), msg("ZARU", message));
         QCOMPARE(d.complaintCount(), 2);
         QCOMPARE(d.db->select(QStringLiteral("select * from cdata order by id")), before);
-        QCOMPARE(d.text("Label16"), QStringLiteral("5555"));
+        QCOMPARE(d.shown("Label16"), QStringLiteral("5555"));
     }
 
     void submitWithAnOpenComplaintShowsIt()
@@ -359,10 +326,10 @@ private slots:
         d.type("Text1", ComplaintFixture::ravi);
         d.click("Command1");
         QCOMPARE(d.lastMessage(), msg("ZARU", QStringLiteral(" HAS ALREADY AN OPEN COMPLAIN")));
-        QCOMPARE(d.text("Text6"), QString::number(d.fixture.openNumber));
-        QCOMPARE(d.text("Label7"), QStringLiteral("SPEED ISSUE"));
-        QCOMPARE(d.text("Combo2"), QStringLiteral("NEW")); // the status, as the submission shows it
-        QCOMPARE(d.text("Text14"), QStringLiteral("3/5/2022 10:59:00 AM"));
+        QCOMPARE(d.shown("Text6"), QString::number(d.fixture.openNumber));
+        QCOMPARE(d.shown("Label7"), QStringLiteral("SPEED ISSUE"));
+        QCOMPARE(d.shown("Combo2"), QStringLiteral("NEW")); // the status, as the submission shows it
+        QCOMPARE(d.shown("Text14"), QStringLiteral("3/5/2022 10:59:00 AM"));
     }
 
     void updatesAndCloseBuildTheDescription()
@@ -379,7 +346,7 @@ private slots:
         QCOMPARE(d.lastMessage(), msg("QVT CRM", QStringLiteral("COMPLAINT UPDATED")));
         QCOMPARE(d.db->select(QStringLiteral("select status, pending, cat from complain where ID=?"), {number.toInt()}).first(),
                  QStringList({"OPEN", "1", "SITE DOWN"}));
-        QCOMPARE(d.text("Text10"), QStringLiteral("line fixed")); // the remark stays
+        QCOMPARE(d.shown("Text10"), QStringLiteral("line fixed")); // the remark stays
 
         d.t.session.UserName = QStringLiteral("RAVI KUMAR");
         d.t.clock.current = QDateTime(QDate(2022, 3, 5), QTime(15, 7));
@@ -399,7 +366,7 @@ private slots:
                               {number.toInt()})
                      .first(),
                  QStringList({description, "CLOSED", "3/5/2022 4:30:00 PM", "6", kUser, "OTHER"}));
-        QCOMPARE(d.text("Label7"), description);
+        QCOMPARE(d.shown("Label7"), description);
         // The complaint-closed hook for the complaint's mobile, started and not waited for.
         QCOMPARE(d.t.http.detached.size(), 1);
         QCOMPARE(d.t.http.detached.first().url,
@@ -460,7 +427,7 @@ private slots:
         QCOMPARE(d.t.messages.shown().size(), 1);
         QCOMPARE(d.lastMessage(), qMakePair(title, message));
         QCOMPARE(d.db->select(QStringLiteral("select * from complain order by ID")), before);
-        QCOMPARE(d.text("Label7"), QStringLiteral("SPEED ISSUE"));
+        QCOMPARE(d.shown("Label7"), QStringLiteral("SPEED ISSUE"));
         QVERIFY(d.get<QPushButton>("Command2")->isEnabled());
         QVERIFY(d.get<QPushButton>("Command3")->isEnabled());
         QVERIFY(d.t.http.detached.isEmpty());
@@ -754,7 +721,7 @@ private slots:
             QCOMPARE(view->loaded.size(), 1);
             QCOMPARE(view->loaded.first().toString(QUrl::FullyEncoded), QStringLiteral("http://policy.example/ap.php?bb=ravi@ftth&ip=ims.delhi%2F3101"));
         }
-        QCOMPARE(d.text("Text18"), text18);
+        QCOMPARE(d.shown("Text18"), text18);
         QCOMPARE(d.db->scalar(QStringLiteral("select AP from cdata where id=?"), {ComplaintFixture::ravi}), apAfter);
         QCOMPARE(d.t.messages.shown().size(), 1);
         QCOMPARE(d.lastMessage(), qMakePair(message.section(u'|', 0, 0), message.section(u'|', 1)));
@@ -772,11 +739,11 @@ private slots:
         for (const char *name : {"Text1", "Text2", "Combo5", "Text4", "Text12", "Text13", "Combo1", "Text6", "Text7", "Combo2", "Text9",
                                  "Text10", "Combo3", "Text5", "Text8", "Label7", "Text14", "Text16", "Text17", "Label22", "Text3",
                                  "Label27", "Combo6", "Text18", "Combo4", "Text20", "Text15"})
-            QVERIFY2(d.text(name).isEmpty(), name);
-        QCOMPARE(d.text("Text19"), QStringLiteral("CC:2D:E0:0C:11:5A, 10.0.1.1"));
-        QCOMPARE(d.text("Text21"), QStringLiteral("CC:2D:E0:0C:11:5A"));
-        QCOMPARE(d.text("Label34"), QStringLiteral("NEW"));
-        QCOMPARE(d.text("Label16"), QStringLiteral("5555"));
+            QVERIFY2(d.shown(name).isEmpty(), name);
+        QCOMPARE(d.shown("Text19"), QStringLiteral("CC:2D:E0:0C:11:5A, 10.0.1.1"));
+        QCOMPARE(d.shown("Text21"), QStringLiteral("CC:2D:E0:0C:11:5A"));
+        QCOMPARE(d.shown("Label34"), QStringLiteral("NEW"));
+        QCOMPARE(d.shown("Label16"), QStringLiteral("5555"));
         QCOMPARE(d.gridColumn(0).size(), 2);
         QCOMPARE(d.entries("Combo7"), QStringList({"ENG A ", "ENG B"}));
         QCOMPARE(d.entries("Combo1").size(), 9);
@@ -792,7 +759,7 @@ private slots:
         Desk d;
         d.type("Text10", QStringLiteral("called customer "));
         QTest::mouseDClick(d.get<QLineEdit>("Text10"), Qt::LeftButton);
-        QCOMPARE(d.text("Text10"), QStringLiteral("called customer 3/5/2022 3:07:00 PM"));
+        QCOMPARE(d.shown("Text10"), QStringLiteral("called customer 3/5/2022 3:07:00 PM"));
     }
 
     void showOpenComplaintsAndBack()

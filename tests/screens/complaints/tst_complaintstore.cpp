@@ -103,17 +103,18 @@ private slots:
         data::Db db = tdb->open();
         ComplaintStore store(db);
 
-        QCOMPARE(store.circles(), QStringList({"DELHI", "PUNJAB"}));
-        QCOMPARE(store.ssasOfCircle(QStringLiteral("delhi")), QStringList({"NORTH DELHI", "SOUTH DELHI"}));
-        auto clusters = store.clustersOfCircle(QStringLiteral("DELHI"));
+        NetworkDirectory network = store.network();
+        QCOMPARE(network.circles(NetworkDirectory::Trim::Yes), QStringList({"DELHI", "PUNJAB"}));
+        QCOMPARE(network.ssas(QStringLiteral("delhi"), NetworkDirectory::Trim::Yes), QStringList({"NORTH DELHI", "SOUTH DELHI"}));
+        auto clusters = network.clusters(QStringLiteral("DELHI"));
         clusters.sort();
         QCOMPARE(clusters, QStringList({"NORTH DELHI", "SOUTH DELHI"}));
         QCOMPARE(store.office(QStringLiteral("NORTH DELHI"))->manager, QStringLiteral("MANAGER ND "));
         QVERIFY(!store.office(QStringLiteral("SOUTH DELHI")));
-        const auto engineers = store.engineers(QStringLiteral("DELHI"), QStringLiteral("north delhi"));
+        const auto engineers = network.engineersOfCluster(QStringLiteral("DELHI"), QStringLiteral("north delhi"));
         QCOMPARE(int(engineers.size()), 2);
         QCOMPARE(engineers.back().name, QStringLiteral("ENG B"));
-        QCOMPARE(store.engineerMobile(QStringLiteral("DELHI"), QStringLiteral("NORTH DELHI"), QStringLiteral("ENG A ")),
+        QCOMPARE(network.engineerMobile(QStringLiteral("DELHI"), QStringLiteral("NORTH DELHI"), QStringLiteral("ENG A ")),
                  std::optional<QString>(QStringLiteral(" 9700000001")));
 
         // id, indicator and BA whatever the status; mobile among the active customers only.

@@ -6,6 +6,7 @@
 // VoIP pool.
 
 #include "TestDatabase.h"
+#include "WindowDriver.h"
 
 #include <QComboBox>
 #include <QWidget>
@@ -48,27 +49,6 @@ inline void seedNetwork(TestDatabase &db)
                    {"MP", "FTTH", " BNG-BPL-1 ", "10.50.0.2 ", "NA"},
                    {"MP", "FTTH", " BNG-BPL-1 ", "10.50.0.3", "07550000001"},
                    {"MP", "BBOWIFI", "BNG-BPL-2", "10.60.0.1", "NA"}});
-}
-
-// The user's choice of an entry of a drop-down list (its "click"); false when the list has no
-// such entry.
-inline bool choose(QComboBox *list, const QString &entry)
-{
-    const int i = list->findText(entry);
-    if (i < 0)
-        return false;
-    list->setCurrentIndex(i);
-    emit list->activated(i);
-    return true;
-}
-
-template <class Control>
-Control *control(const QWidget &window, const char *name)
-{
-    auto *c = window.findChild<Control *>(QString::fromLatin1(name));
-    if (!c)
-        qFatal("no control %s", name);
-    return c;
 }
 
 } // namespace qvt::test

@@ -28,33 +28,22 @@ const QString kDirectoryAnswer = QString(61, u'h')
                      "State:ACTIVE\r\n"
                      "Location:Bhopal,BHOPAL,MP\r\n");
 
-struct Desk {
-    explicit Desk(TestDatabase &db) : t(db), window(std::make_unique<customer::CustomerRecord>(t.ctx)), w(*window)
+struct Desk : ScreenFixture<customer::CustomerRecord> {
+    explicit Desk(TestDatabase &db) : ScreenFixture(db)
     {
         t.settings.set(keys::LdapLookupHost, QStringLiteral("ldap.zaru.example"));
         t.settings.set(keys::RegistrationPortalHost, QStringLiteral("portal.zaru.example"));
         t.settings.set(keys::OltServerBaseAddress, QStringLiteral("http://olt.noc.example"));
     }
-    template <class C>
-    C *c(const char *name) { return control<C>(w, name); }
-    QLineEdit *text(const char *name) { return c<QLineEdit>(name); }
-    QComboBox *list(const char *name) { return c<QComboBox>(name); }
-    QPushButton *button(const char *name) { return c<QPushButton>(name); }
-    QLabel *label(const char *name) { return c<QLabel>(name); }
     FakeBrowserView &pages() { return *t.browsers.view(QStringLiteral("WebBrowser1")); }
     FakeBrowserView &macPages() { return *t.browsers.view(QStringLiteral("WebBrowser2")); }
 
     // The cascade down to the site and the engineer, as the operator makes it.
     bool chooseSiteAndEngineer()
     {
-        return choose(list("Combo2"), QStringLiteral("MP")) && choose(list("Combo1"), QStringLiteral("BHOPAL"))
-            && choose(list("Combo3"), QStringLiteral("FTTH")) && choose(list("Combo4"), kSite)
-            && choose(list("Combo5"), kEngineer);
+        return choose("Combo2", QStringLiteral("MP")) && choose("Combo1", QStringLiteral("BHOPAL"))
+            && choose("Combo3", QStringLiteral("FTTH")) && choose("Combo4", kSite) && choose("Combo5", kEngineer);
     }
-
-    TestContext t;
-    std::unique_ptr<customer::CustomerRecord> window;
-    customer::CustomerRecord &w;
 };
 
 QString oltOwner(TestDatabase &db, const QString &innerVlan)
@@ -111,31 +100,31 @@ private slots:
         auto db = TestDatabase::sqlite();
         seedNetwork(*db);
         Desk d(*db);
-        QVERIFY(choose(d.list("Combo2"), QStringLiteral("MP")));
+        QVERIFY(d.choose("Combo2", QStringLiteral("MP")));
         QCOMPARE(d.list("Combo1")->itemText(0), QStringLiteral("BHOPAL")); // stored as " BHOPAL "
-        QVERIFY(choose(d.list("Combo1"), QStringLiteral("BHOPAL")));
+        QVERIFY(d.choose("Combo1", QStringLiteral("BHOPAL")));
         QCOMPARE(d.list("Combo5")->itemText(0), kEngineer);
-        QVERIFY(choose(d.list("Combo3"), QStringLiteral("FTTH")));
+        QVERIFY(d.choose("Combo3", QStringLiteral("FTTH")));
         QCOMPARE(d.list("Combo4")->count(), 1); // the trimmed SSA finds the site
-        QVERIFY(choose(d.list("Combo4"), kSite));
+        QVERIFY(d.choose("Combo4", kSite));
         QCOMPARE(d.label("Label14")->text(), QStringLiteral("301"));
         QCOMPARE(d.list("Combo6")->currentText(), QStringLiteral("101"));
         QCOMPARE(d.label("Label17")->text(), QStringLiteral("10.20.30.40"));
         QVERIFY(d.button("Command1")->isEnabled());
-        QVERIFY(choose(d.list("Combo5"), kEngineer));
-        QCOMPARE(d.text("Text6")->text(), QStringLiteral("9826012345"));
-        QCOMPARE(d.text("Text7")->text(), QStringLiteral("BPL-1"));
-        QVERIFY(choose(d.list("Combo7"), QStringLiteral("ZTE")));
-        QCOMPARE(d.text("Text8")->text(), QStringLiteral("ims.mp.zaru/3101"));
-        QCOMPARE(d.text("Text9")->text(), QStringLiteral("+91/Qz7k#"));
-        QCOMPARE(d.text("Text10")->text(), QStringLiteral("QVT-ZARU-FTTH-/40917253"));
+        QVERIFY(d.choose("Combo5", kEngineer));
+        QCOMPARE(d.box("Text6")->text(), QStringLiteral("9826012345"));
+        QCOMPARE(d.box("Text7")->text(), QStringLiteral("BPL-1"));
+        QVERIFY(d.choose("Combo7", QStringLiteral("ZTE")));
+        QCOMPARE(d.box("Text8")->text(), QStringLiteral("ims.mp.zaru/3101"));
+        QCOMPARE(d.box("Text9")->text(), QStringLiteral("+91/Qz7k#"));
+        QCOMPARE(d.box("Text10")->text(), QStringLiteral("QVT-ZARU-FTTH-/40917253"));
         QVERIFY(d.t.messages.shown().isEmpty());
 
         // A site without free rows: no proposal, the outer VLAN stays; SUBMIT is still enabled.
         db->insertRows(QStringLiteral("OLT"), {"circle", "SSA", "SERVICE", "SITE", "OUT_VLAN", "IN_VLAN", "ID", "MAC"},
                        {{"MP", "BHOPAL", "FTTH", "BPL-OLT-FULL", "399", "1", "someone", "AA:AA:AA:AA:AA:AA"}});
-        QVERIFY(choose(d.list("Combo3"), QStringLiteral("FTTH")));
-        QVERIFY(choose(d.list("Combo4"), QStringLiteral("BPL-OLT-FULL")));
+        QVERIFY(d.choose("Combo3", QStringLiteral("FTTH")));
+        QVERIFY(d.choose("Combo4", QStringLiteral("BPL-OLT-FULL")));
         QCOMPARE(d.list("Combo6")->currentText(), QString());
         QCOMPARE(d.label("Label14")->text(), QStringLiteral("301"));
         QCOMPARE(d.label("Label17")->text(), QStringLiteral("10.20.30.40"));
@@ -147,8 +136,8 @@ private slots:
         seedNetwork(*db);
         Desk d(*db);
         d.list("Combo5")->addItem(QStringLiteral("NOBODY 12"));
-        QVERIFY(choose(d.list("Combo5"), QStringLiteral("NOBODY 12")));
-        QCOMPARE(d.text("Text6")->text(), QStringLiteral("NOBODY 12")); // shorter than ten characters
+        QVERIFY(d.choose("Combo5", QStringLiteral("NOBODY 12")));
+        QCOMPARE(d.box("Text6")->text(), QStringLiteral("NOBODY 12")); // shorter than ten characters
         QCOMPARE(d.t.messages.errors(), 1);
     }
 
@@ -158,15 +147,15 @@ private slots:
         seedNetwork(*db);
         Desk d(*db);
         QVERIFY(d.chooseSiteAndEngineer());
-        d.text("Text1")->setText(QStringLiteral("new@ftthzaru"));
+        d.box("Text1")->setText(QStringLiteral("new@ftthzaru"));
         d.button("Command4")->click();
         for (const char *empty : {"Text1", "Text4"})
-            QCOMPARE(d.text(empty)->text(), QString());
+            QCOMPARE(d.box(empty)->text(), QString());
         QCOMPARE(d.list("Combo2")->currentText(), QString());
         QCOMPARE(d.list("Combo1")->currentText(), QString());
         QCOMPARE(d.list("Combo2")->count(), 2);
-        QCOMPARE(d.text("Text2")->text(), QStringLiteral("NAME"));
-        QCOMPARE(d.text("Text5")->text(), QStringLiteral("CC:2D:E0:0C:8A:5A"));
+        QCOMPARE(d.box("Text2")->text(), QStringLiteral("NAME"));
+        QCOMPARE(d.box("Text5")->text(), QStringLiteral("CC:2D:E0:0C:8A:5A"));
         QCOMPARE(d.list("Combo4")->currentText(), kSite);
         QVERIFY(d.button("Command1")->isEnabled());
     }
@@ -233,9 +222,9 @@ private slots:
         const int rowsBefore = customerRows(*db);
         Desk d(*db);
         QVERIFY(d.chooseSiteAndEngineer());
-        d.text("Text1")->setText(userId);
+        d.box("Text1")->setText(userId);
         if (!mac.isEmpty())
-            d.text("Text5")->setText(mac);
+            d.box("Text5")->setText(mac);
         if (!innerVlan.isEmpty())
             d.list("Combo6")->setEditText(innerVlan);
         d.button("Command1")->click();
@@ -246,7 +235,7 @@ private slots:
         QCOMPARE(oltOwner(*db, QStringLiteral("105")), QStringLiteral("taken@ftth"));
         QCOMPARE(d.button("Command1")->isEnabled(), !stored);
         QCOMPARE(d.list("Combo6")->currentText(), combo6);
-        QCOMPARE(d.text("Text4")->text(), text4);
+        QCOMPARE(d.box("Text4")->text(), text4);
     }
 
     void storesTheThirtyValues()
@@ -255,8 +244,8 @@ private slots:
         seedNetwork(*db);
         Desk d(*db);
         QVERIFY(d.chooseSiteAndEngineer());
-        d.text("Text1")->setText(QStringLiteral("new@ftthzaru"));
-        d.text("Text5")->setText(QStringLiteral("CC:2D:E0:0C:8A:5B"));
+        d.box("Text1")->setText(QStringLiteral("new@ftthzaru"));
+        d.box("Text5")->setText(QStringLiteral("CC:2D:E0:0C:8A:5B"));
         d.button("Command1")->click();
         const auto rows = db->select(QStringLiteral("select * from cdata"));
         QCOMPARE(rows.size(), 1);
@@ -274,7 +263,7 @@ private slots:
         seedNetwork(*db);
         Desk d(*db);
         QVERIFY(d.chooseSiteAndEngineer());
-        d.text("Text1")->setText(QStringLiteral("new@ftthzaru"));
+        d.box("Text1")->setText(QStringLiteral("new@ftthzaru"));
         // Another desk takes the proposed VLAN between the site choice and SUBMIT.
         execute(*db, QStringLiteral("update OLT set ID='other@desk' where SITE=? AND IN_VLAN='101'"), {kSite});
         d.button("Command1")->click();
@@ -289,9 +278,9 @@ private slots:
 
         // The site's last free VLANs go; then the desk is told that none is left.
         execute(*db, QStringLiteral("update OLT set ID='x' where SITE=? AND ID='NA'"), {kSite});
-        QVERIFY(choose(d.list("Combo4"), kSite));
-        d.text("Text1")->setText(QStringLiteral("second@ftthzaru"));
-        d.text("Text5")->setText(QStringLiteral("CC:2D:E0:0C:8A:5C"));
+        QVERIFY(d.choose("Combo4", kSite));
+        d.box("Text1")->setText(QStringLiteral("second@ftthzaru"));
+        d.box("Text5")->setText(QStringLiteral("CC:2D:E0:0C:8A:5C"));
         d.button("Command1")->click();
         QCOMPARE(d.t.messages.last(), QStringLiteral("NO FREE INNER VLAN OF BPL-OLT-1 WAS PROPOSED. NOTHING WAS SAVED. "
                                                      "BPL-OLT-1 HAS NO FREE INNER VLAN LEFT."));
@@ -305,7 +294,7 @@ private slots:
         execute(*db, QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON cdata BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
         Desk d(*db);
         QVERIFY(d.chooseSiteAndEngineer());
-        d.text("Text1")->setText(QStringLiteral("new@ftthzaru"));
+        d.box("Text1")->setText(QStringLiteral("new@ftthzaru"));
         d.button("Command1")->click();
         QCOMPARE(d.t.messages.errors(), 1);
         QVERIFY(d.t.messages.last().contains(QStringLiteral("disk full")));
@@ -324,10 +313,10 @@ private slots:
         bool closedDuringWait = false;
         bool toolsOnDuringWait = false;
         d.pages().onWait = [&] {
-            closedDuringWait = closedDuringWait || d.w.close();
+            closedDuringWait = closedDuringWait || d.w->close();
             toolsOnDuringWait = toolsOnDuringWait || d.button("Command2")->isEnabled() || d.button("Command5")->isEnabled();
         };
-        d.text("Text1")->setText(QStringLiteral("abc"));
+        d.box("Text1")->setText(QStringLiteral("abc"));
         d.button("Command5")->click();
         QVERIFY(!closedDuringWait);
         QVERIFY(!toolsOnDuringWait);
@@ -335,8 +324,8 @@ private slots:
         QCOMPARE(d.pages().loaded, QList<QUrl>{QUrl(QStringLiteral("http://ldap.zaru.example:8080/easyldapbeta"))});
         QCOMPARE(d.pages().submitted.size(), 1);
         QCOMPARE(d.pages().submitted.first().first(), std::make_pair(QStringLiteral("UserName"), QStringLiteral("abc")));
-        QCOMPARE(d.text("Text1")->text(), QStringLiteral("abc@ftthzaru"));
-        QCOMPARE(d.text("Text4")->text(), QStringLiteral("NA"));
+        QCOMPARE(d.box("Text1")->text(), QStringLiteral("abc@ftthzaru"));
+        QCOMPARE(d.box("Text4")->text(), QStringLiteral("NA"));
         QCOMPARE(d.list("Combo1")->currentText(), QStringLiteral("BHOPAL"));
         QCOMPARE(d.list("Combo2")->currentText(), QStringLiteral("MP"));
         QCOMPARE(d.list("Combo3")->currentText(), QStringLiteral("FTTH"));
@@ -345,11 +334,11 @@ private slots:
         QVERIFY(d.t.messages.shown().isEmpty());
         QVERIFY(d.button("Command5")->isEnabled());
 
-        QVERIFY(choose(d.list("Combo4"), kSite));
-        QVERIFY(choose(d.list("Combo5"), kEngineer));
-        QVERIFY(choose(d.list("Combo7"), QStringLiteral("ZTE")));
-        QCOMPARE(d.text("Text9")->text(), QStringLiteral("+9107552345678/Qz7k#5678"));
-        d.text("Text4")->setText(QStringLiteral("12 MG ROAD"));
+        QVERIFY(d.choose("Combo4", kSite));
+        QVERIFY(d.choose("Combo5", kEngineer));
+        QVERIFY(d.choose("Combo7", QStringLiteral("ZTE")));
+        QCOMPARE(d.box("Text9")->text(), QStringLiteral("+9107552345678/Qz7k#5678"));
+        d.box("Text4")->setText(QStringLiteral("12 MG ROAD"));
         d.button("Command1")->click();
         QCOMPARE(d.t.messages.last(), QStringLiteral("DATA SUBMITTED SUCCESSFULY"));
         const QStringList row = db->select(QStringLiteral("select * from cdata")).value(0);
@@ -396,12 +385,12 @@ private slots:
         QVERIFY(d.chooseSiteAndEngineer());
         d.pages().bodies.assign(bodies.begin(), bodies.end());
         d.pages().failLoads = failLoads;
-        d.text("Text1")->setText(QStringLiteral("abc"));
+        d.box("Text1")->setText(QStringLiteral("abc"));
         d.button("Command5")->click();
         QCOMPARE(d.t.messages.texts(), QStringList{message});
         // Only the address, the site list and the lookup mark changed.
-        QCOMPARE(d.text("Text1")->text(), QStringLiteral("abc"));
-        QCOMPARE(d.text("Text4")->text(), QStringLiteral("NA"));
+        QCOMPARE(d.box("Text1")->text(), QStringLiteral("abc"));
+        QCOMPARE(d.box("Text4")->text(), QStringLiteral("NA"));
         QCOMPARE(d.list("Combo4")->count(), 0);
         QCOMPARE(d.list("Combo2")->currentText(), QStringLiteral("MP"));
         QCOMPARE(d.list("Combo3")->currentText(), QStringLiteral("FTTH"));
@@ -433,7 +422,7 @@ private slots:
         seedNetwork(*db);
         Desk d(*db);
         d.pages().bodies.assign(bodies.begin(), bodies.end());
-        d.text("Text1")->setText(telephone);
+        d.box("Text1")->setText(telephone);
         d.button("Command7")->click();
         QCOMPARE(d.pages().loaded, QList<QUrl>{QUrl(QStringLiteral("http://portal.zaru.example/elite/"))});
         QCOMPARE(d.pages().submitted.value(0).value(0), std::make_pair(QStringLiteral("telno"), telephone));
@@ -444,8 +433,8 @@ private slots:
         QVERIFY(d.button("Command7")->isEnabled());
         // strLdapPhone is "11" + the number: the NGN rule shows it.
         d.list("Combo7")->addItem(QStringLiteral("NEW"));
-        QVERIFY(choose(d.list("Combo7"), QStringLiteral("NEW")));
-        QCOMPARE(d.text("Text9")->text(), account);
+        QVERIFY(d.choose("Combo7", QStringLiteral("NEW")));
+        QCOMPARE(d.box("Text9")->text(), account);
     }
 
     void networkTools()
@@ -491,18 +480,18 @@ private slots:
         auto db = TestDatabase::sqlite();
         seedNetwork(*db);
         Desk d(*db);
-        d.w.show();
-        QVERIFY(QTest::qWaitForWindowActive(&d.w));
-        d.text("Text5")->setFocus();
-        QVERIFY(d.w.close());
+        d.w->show();
+        QVERIFY(QTest::qWaitForWindowActive(d.w.get()));
+        d.box("Text5")->setFocus();
+        QVERIFY(d.w->close());
         QCOMPARE(d.macPages().loaded.size(), 0);
 
-        d.w.show();
-        QVERIFY(QTest::qWaitForWindowActive(&d.w));
+        d.w->show();
+        QVERIFY(QTest::qWaitForWindowActive(d.w.get()));
         d.list("Combo2")->setFocus();
         d.list("Combo2")->setEditText(QStringLiteral("MP")); // the text of one of its entries
         d.t.messages.clear();
-        d.window.reset();
+        d.w.reset();
         QVERIFY(d.t.messages.shown().isEmpty());
     }
 
@@ -513,15 +502,15 @@ private slots:
         Desk d(*db);
         QVERIFY(d.chooseSiteAndEngineer());
         d.macPages().bodies = {QStringLiteral("ONU MAC : CC:2D:E0:0C:8A:5A") + QString(84 - 27, u' ')};
-        d.w.show();
-        QVERIFY(QTest::qWaitForWindowActive(&d.w));
-        d.text("Text5")->setText(QStringLiteral("8A5A"));
-        d.text("Text5")->setFocus();
-        d.text("Text1")->setFocus();
+        d.w->show();
+        QVERIFY(QTest::qWaitForWindowActive(d.w.get()));
+        d.box("Text5")->setText(QStringLiteral("8A5A"));
+        d.box("Text5")->setFocus();
+        d.box("Text1")->setFocus();
         QCOMPARE(d.macPages().loaded.value(0).toString(),
                  QStringLiteral("http://olt.noc.example/olt/onu_mac.php?ip=10.20.30.40&mac=8A:5A"));
         QCOMPARE(d.t.messages.texts(), QStringList{"PRESS OK TO IMPORT MAC"});
-        QCOMPARE(d.text("Text5")->text(), QStringLiteral("CC:2D:E0:0C:8A:5A"));
+        QCOMPARE(d.box("Text5")->text(), QStringLiteral("CC:2D:E0:0C:8A:5A"));
     }
 };
 

@@ -19,20 +19,14 @@ namespace {
 
 const QString kSite = QStringLiteral("BPL-OLT-1");
 
-struct Desk {
-    explicit Desk(TestDatabase &db) : t(db), w(t.ctx) {}
-    QLineEdit *text(const char *name) { return control<QLineEdit>(w, name); }
-    QComboBox *list(const char *name) { return control<QComboBox>(w, name); }
-    QPushButton *button(const char *name) { return control<QPushButton>(w, name); }
-    QLabel *label(const char *name) { return control<QLabel>(w, name); }
-    QString script() { return control<QPlainTextEdit>(w, "Text3")->toPlainText(); }
+struct Desk : ScreenFixture<customer::InnerVlanWindow> {
+    using ScreenFixture::ScreenFixture;
+    QString script() const { return shown(QStringLiteral("Text3")); }
     bool chooseSite()
     {
-        return choose(list("Combo1"), QStringLiteral("MP")) && choose(list("Combo2"), QStringLiteral("BHOPAL"))
-            && choose(list("Combo5"), QStringLiteral("FTTH")) && choose(list("Combo3"), kSite);
+        return choose("Combo1", QStringLiteral("MP")) && choose("Combo2", QStringLiteral("BHOPAL"))
+            && choose("Combo5", QStringLiteral("FTTH")) && choose("Combo3", kSite);
     }
-    TestContext t;
-    customer::InnerVlanWindow w;
 };
 
 QString owner(TestDatabase &db, const QString &innerVlan)
@@ -75,7 +69,7 @@ private slots:
         seedNetwork(*db);
         addOltRow(*db, kSite, QStringLiteral("302"), QStringLiteral("201"));
         Desk d(*db);
-        QCOMPARE(d.w.windowTitle(), QStringLiteral("OLT IN VLAN"));
+        QCOMPARE(d.w->windowTitle(), QStringLiteral("OLT IN VLAN"));
         QCOMPARE(d.list("Combo5")->currentText(), QStringLiteral("Combo5"));
         QVERIFY(d.chooseSite());
         QStringList free;
@@ -85,7 +79,7 @@ private slots:
         // The labels end with the last free row's values.
         QCOMPARE(d.label("Label6")->text(), QStringLiteral("302"));
         QCOMPARE(d.label("Label9")->text(), QStringLiteral("SN-201"));
-        QVERIFY(choose(d.list("Combo2"), QStringLiteral("BHOPAL")));
+        QVERIFY(d.choose("Combo2", QStringLiteral("BHOPAL")));
         QCOMPARE(d.list("Combo3")->count(), 0);
     }
 
@@ -127,8 +121,8 @@ private slots:
         QVERIFY(d.chooseSite());
         d.label("Label6")->setText(outerVlan);
         d.list("Combo4")->setEditText(innerVlan);
-        d.text("Text1")->setText(userId);
-        d.text("Text2")->setText(QStringLiteral("CC:2D:E0:0C:8A:5A"));
+        d.box("Text1")->setText(userId);
+        d.box("Text2")->setText(QStringLiteral("CC:2D:E0:0C:8A:5A"));
         d.button("Command1")->click();
         QCOMPARE(d.t.messages.texts(), QStringList{message});
         QCOMPARE(owner(*db, QStringLiteral("101")), owner101);
@@ -142,15 +136,15 @@ private slots:
         seedNetwork(*db);
         db->insertRows(QStringLiteral("cdata"), {"id", "indicator"}, {{"taken@ftth", "07552345678"}});
         Desk d(*db);
-        d.text("Text1")->setText(QStringLiteral("TAKEN@ftth"));
+        d.box("Text1")->setText(QStringLiteral("TAKEN@ftth"));
         d.button("Command2")->click();
         QCOMPARE(d.list("Combo1")->currentText(), QStringLiteral("MP"));
         QCOMPARE(d.list("Combo2")->currentText(), QStringLiteral("BHOPAL"));
         QCOMPARE(d.list("Combo3")->currentText(), kSite);
         QCOMPARE(d.list("Combo4")->currentText(), QStringLiteral("105"));
         QCOMPARE(d.list("Combo5")->currentText(), QStringLiteral("FTTH"));
-        QCOMPARE(d.text("Text1")->text(), QStringLiteral("taken@ftth"));
-        QCOMPARE(d.text("Text2")->text(), QStringLiteral("AA:BB:CC:DD:EE:01"));
+        QCOMPARE(d.box("Text1")->text(), QStringLiteral("taken@ftth"));
+        QCOMPARE(d.box("Text2")->text(), QStringLiteral("AA:BB:CC:DD:EE:01"));
         QCOMPARE(d.label("Label6")->text(), QStringLiteral("301"));
         const QString expected = customer::radioScript(QStringLiteral("105"), QStringLiteral("07552345678"),
                                                        QStringLiteral("r9m@tkwl"), QStringLiteral("k@vnr5ut"));
@@ -158,7 +152,7 @@ private slots:
 
         // An id without a customer row: the identity lines carry no number.
         d.t.settings.set(keys::RadioAdminPassword, QStringLiteral("adm1n"));
-        d.text("Text1")->setText(QStringLiteral("nobody@ftth"));
+        d.box("Text1")->setText(QStringLiteral("nobody@ftth"));
         d.button("Command2")->click();
         QVERIFY(d.script().contains(QStringLiteral("\n/system identity set name=-105\n")));
         QVERIFY(d.script().contains(QStringLiteral("password=adm1n  group=write")));
@@ -203,11 +197,11 @@ private slots:
         auto db = TestDatabase::sqlite();
         seedNetwork(*db);
         Desk d(*db);
-        d.text("Text1")->setText(userId);
-        d.text("Text2")->setText(QStringLiteral("CC:2D:E0:0C:8A:5A"));
+        d.box("Text1")->setText(userId);
+        d.box("Text2")->setText(QStringLiteral("CC:2D:E0:0C:8A:5A"));
         if (messages.contains(QStringLiteral("ARE YOU SURE TO UPDATE")))
             d.t.messages.answerNext(answerYes);
-        control<QPushButton>(d.w, qPrintable(button))->click();
+        d.click(button);
         QCOMPARE(d.t.messages.texts(), messages);
         QCOMPARE(owner(*db, QStringLiteral("105")), owner105);
         QCOMPARE(owner(*db, QStringLiteral("101")), QStringLiteral("NA/NA"));
@@ -218,13 +212,13 @@ private slots:
         auto db = TestDatabase::sqlite();
         seedNetwork(*db);
         Desk d(*db);
-        d.text("Text1")->setText(QStringLiteral("taken@ftth"));
+        d.box("Text1")->setText(QStringLiteral("taken@ftth"));
         d.button("Command2")->click();
         d.button("Command5")->click();
         for (const char *name : {"Combo1", "Combo2", "Combo3", "Combo4", "Combo5"})
             QCOMPARE(d.list(name)->currentText(), QString());
         for (const char *name : {"Text1", "Text2"})
-            QCOMPARE(d.text(name)->text(), QString());
+            QCOMPARE(d.box(name)->text(), QString());
         QCOMPARE(d.script(), QString());
         QCOMPARE(d.list("Combo1")->count(), 2);
     }

@@ -14,19 +14,9 @@ using namespace qvt::test;
 
 namespace {
 
-struct Desk {
-    explicit Desk(TestDatabase &db) : t(db), w(t.ctx) {}
-    QComboBox *list(const char *name) { return control<QComboBox>(w, name); }
-    QLineEdit *number() { return control<QLineEdit>(w, "Text1"); }
-    QStringList entries(const char *name)
-    {
-        QStringList out;
-        for (int i = 0; i < list(name)->count(); ++i)
-            out << list(name)->itemText(i);
-        return out;
-    }
-    TestContext t;
-    customer::VoipIpWindow w;
+struct Desk : ScreenFixture<customer::VoipIpWindow> {
+    using ScreenFixture::ScreenFixture;
+    QLineEdit *number() const { return box(QStringLiteral("Text1")); }
 };
 
 QString holderOf(TestDatabase &db, const QString &ip)
@@ -46,15 +36,15 @@ private slots:
         auto db = TestDatabase::sqlite();
         seedNetwork(*db);
         Desk d(*db);
-        QCOMPARE(d.w.windowTitle(), QStringLiteral("VOIP IP"));
+        QCOMPARE(d.w->windowTitle(), QStringLiteral("VOIP IP"));
         QCOMPARE(d.entries("Combo1"), QStringList({"FTTH", "BBOWIFI"}));
         QCOMPARE(d.list("Combo1")->currentText(), QString());
-        QVERIFY(choose(d.list("Combo1"), QStringLiteral("FTTH")));
-        QVERIFY(choose(d.list("Combo2"), QStringLiteral("MP")));
+        QVERIFY(d.choose("Combo1", QStringLiteral("FTTH")));
+        QVERIFY(d.choose("Combo2", QStringLiteral("MP")));
         QCOMPARE(d.entries("Combo3"), QStringList{"BNG-BPL-1"}); // stored with blanks around it
         // The addresses are looked up with the BNG as shown (trimmed); pools keep their names without blanks.
         execute(*db, QStringLiteral("update VOIP set BNG=TRIM(BNG)"));
-        QVERIFY(choose(d.list("Combo3"), QStringLiteral("BNG-BPL-1")));
+        QVERIFY(d.choose("Combo3", QStringLiteral("BNG-BPL-1")));
         QCOMPARE(d.entries("Combo4"), QStringList({"10.50.0.1", "10.50.0.2"}));
         QVERIFY(d.t.messages.shown().isEmpty());
     }
@@ -97,7 +87,7 @@ private slots:
         Desk d(*db);
         d.number()->setText(number);
         d.list("Combo4")->setEditText(address);
-        control<QPushButton>(d.w, "Command1")->click();
+        d.click("Command1");
         QCOMPARE(d.t.messages.texts(), QStringList{message});
         QCOMPARE(d.t.messages.shown().first().title, QStringLiteral("QVT VOIP"));
         QCOMPARE(holderOf(*db, QStringLiteral("10.50.0.1")), holder1);
@@ -112,12 +102,12 @@ private slots:
         execute(*db, QStringLiteral("update VOIP set ID='07559998888' where IP='10.50.0.2 '"));
         Desk d(*db);
         d.number()->setText(QStringLiteral("07559998888"));
-        control<QPushButton>(d.w, "Command2")->click();
+        d.click("Command2");
         QCOMPARE(d.list("Combo4")->currentText(), QStringLiteral("10.50.0.2"));
         QVERIFY(d.t.messages.shown().isEmpty());
 
         d.number()->setText(QStringLiteral("07550000000"));
-        control<QPushButton>(d.w, "Command2")->click();
+        d.click("Command2");
         QCOMPARE(d.t.messages.texts(), QStringList{"NO VOICE IP IS GIVEN TO 07550000000"});
         QCOMPARE(d.list("Combo4")->currentText(), QStringLiteral("10.50.0.2"));
     }

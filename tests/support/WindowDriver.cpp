@@ -1,0 +1,91 @@
+#include "WindowDriver.h"
+
+#include "ui/ResultGrid.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QPlainTextEdit>
+
+namespace qvt::test {
+
+QString controlText(const QWidget *window, const QString &name)
+{
+    QObject *o = window->findChild<QObject *>(name);
+    if (auto *e = qobject_cast<QLineEdit *>(o))
+        return e->text();
+    if (auto *c = qobject_cast<QComboBox *>(o))
+        return c->currentText();
+    if (auto *l = qobject_cast<QLabel *>(o))
+        return l->text();
+    if (auto *p = qobject_cast<QPlainTextEdit *>(o))
+        return p->toPlainText();
+    if (auto *b = qobject_cast<QAbstractButton *>(o))
+        return b->text();
+    qFatal("no text control %s", qPrintable(name));
+}
+
+QString textMismatches(const QWidget *window, const QList<QPair<QString, QString>> &expected)
+{
+    QString out;
+    for (const auto &[name, text] : expected) {
+        const QString actual = controlText(window, name);
+        if (actual != text)
+            out += QStringLiteral("%1: \"%2\", expected \"%3\"\n").arg(name, actual, text);
+    }
+    return out;
+}
+
+QStringList gridColumn(const QWidget *window, int column)
+{
+    auto *grid = control<ResultGrid>(*window, QStringLiteral("MSHFlexGrid1"));
+    QStringList out;
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        out << grid->model()->index(r, column).data().toString();
+    return out;
+}
+
+QStringList listEntries(const QWidget *window, const QString &name)
+{
+    auto *combo = control<QComboBox>(*window, name);
+    QStringList out;
+    for (int i = 0; i < combo->count(); ++i)
+        out << combo->itemText(i);
+    return out;
+}
+
+bool chooseEntry(const QWidget *window, const QString &name, const QString &entry)
+{
+    return choose(control<QComboBox>(*window, name), entry);
+}
+
+bool choose(QComboBox *combo, const QString &entry)
+{
+    const int i = combo->findText(entry);
+    if (i >= 0)
+        combo->setCurrentIndex(i);
+    if (combo->isEditable())
+        combo->setEditText(entry);
+    emit combo->activated(i);
+    return i >= 0;
+}
+
+void leaveField(const QWidget *window, const QString &name)
+{
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(control<QWidget>(*window, name), &out);
+}
+
+void WindowDriver::type(const QString &name, const QString &value) const
+{
+    QObject *o = m_window->findChild<QObject *>(name);
+    if (auto *e = qobject_cast<QLineEdit *>(o))
+        e->setText(value);
+    else if (auto *c = qobject_cast<QComboBox *>(o))
+        c->setEditText(value);
+    else if (auto *p = qobject_cast<QPlainTextEdit *>(o))
+        p->setPlainText(value);
+    else
+        qFatal("no input control %s", qPrintable(name));
+}
+
+} // namespace qvt::test
