@@ -122,13 +122,13 @@ int Row::indexOf(QStringView name) const
                 return i;
         }
     }
-    throw DbError(QStringLiteral("The result has no column named \"%1\".").arg(name));
+    throw ProgramError(QStringLiteral("The result has no column named \"%1\".").arg(name));
 }
 
 QVariant Row::value(int position) const
 {
     if (position < 0 || position >= m_values.size())
-        throw DbError(QStringLiteral("The result has no column %1.").arg(position));
+        throw ProgramError(QStringLiteral("The result has no column %1.").arg(position));
     return m_values.at(position);
 }
 
