@@ -21,6 +21,7 @@ inline const QString PasswordChange = QStringLiteral("Form14");
 inline const QString UserAndApStatus = QStringLiteral("Form15");
 inline const QString InnerVlan = QStringLiteral("Form17");
 inline const QString VoipIp = QStringLiteral("Form18");
+inline const QString NocDashboard = QStringLiteral("Form19");
 inline const QString MainWindow = QStringLiteral("MDIForm1");
 
 } // namespace qvt::forms

@@ -35,6 +35,7 @@ const MenuEntry kMenu[] = {
     {"m8", "ONU CONFIGURATION", forms::OnuConfiguration},
     {"C3", "OLT INNER VLAN", forms::InnerVlan},
     {"C5", "VOICE IP", forms::VoipIp},
+    {"NOC", "&NOC DASHBOARD", forms::NocDashboard},
 };
 
 // The frame's fixed background picture, drawn to the size of the frame.

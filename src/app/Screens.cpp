@@ -8,6 +8,7 @@
 #include "screens/complaints/ComplaintDesk.h"
 #include "screens/complaints/NocPerformanceWindow.h"
 #include "screens/complaints/OpenComplaintBoard.h"
+#include "screens/noc/NocDashboard.h"
 
 // One line per screen the program has; the main menu enables the entries of the screens
 // registered here.
@@ -26,6 +27,7 @@ void registerScreens(ScreenRegistry &registry)
     registry.add(forms::ComplaintDesk, Placement::MdiMaximized, [](AppContext &c) { return new ComplaintDesk(c); });
     registry.add(forms::OpenComplaintBoard, Placement::MdiMaximized, [](AppContext &c) { return new OpenComplaintBoard(c); });
     registry.add(forms::NocPerformance, Placement::OwnWindowCentred, [](AppContext &c) { return new NocPerformanceWindow(c); });
+    registry.add(forms::NocDashboard, Placement::MdiMaximized, [](AppContext &c) { return new NocDashboard(c); });
 }
 
 } // namespace qvt

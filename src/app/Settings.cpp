@@ -20,7 +20,7 @@ const std::vector<SettingKey> &Settings::all()
         MtnlSipDomain, LdapLookupHost, RegistrationPortalHost, SipPasswordPrefix, SipPasswordNew,
         SipPasswordUtster, DefaultWifiPassword, DefaultBroadbandPassword,
         PolicyHost, RouterToolCommand, RouterToolUser, RouterToolPassword,
-        RadioCpeOpsPassword, RadioAdminPassword,
+        RadioCpeOpsPassword, RadioAdminPassword, ComplaintTargetHours,
         HttpTimeoutSeconds, PageWaitSeconds, SmtpTimeoutSeconds,
     };
     return list;

@@ -83,6 +83,10 @@ inline constexpr SettingKey RouterToolPassword{"RouterTool/Password", "582077319
 inline constexpr SettingKey RadioCpeOpsPassword{"Radio/CpeOpsPassword", "r9m@tkwl", true, "Password of the cpeops user in the radio script."};
 inline constexpr SettingKey RadioAdminPassword{"Radio/AdminPassword", "k@vnr5ut", true, "Administrator password in the radio script."};
 
+// Complaints
+inline constexpr SettingKey ComplaintTargetHours{"Complaints/TargetHours", "24", false,
+    "Hours within which a complaint should be closed: the open-complaint board colours the complaints open longer, the NOC dashboard counts them."};
+
 // Network time limits
 inline constexpr SettingKey HttpTimeoutSeconds{"Network/HttpTimeoutSeconds", "15", false, "Time limit of one gateway or hook request."};
 inline constexpr SettingKey PageWaitSeconds{"Network/PageWaitSeconds", "30", false, "Time limit of a wait for a web page in a browser pane."};

@@ -202,10 +202,22 @@ void QueryResultModel::fetchAll()
 
 QVariant QueryResultModel::data(const QModelIndex &index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_shown
-        || index.column() >= m_table->columnCount())
+    if (!index.isValid() || index.row() >= m_shown || index.column() >= m_table->columnCount())
+        return {};
+    if (role == Qt::BackgroundRole && m_rowColour) {
+        const QColor colour = m_rowColour(*m_table, index.row());
+        return colour.isValid() ? QVariant(colour) : QVariant();
+    }
+    if (role != Qt::DisplayRole)
         return {};
     return m_table->cell(index.row(), index.column());
+}
+
+void QueryResultModel::setRowColour(RowColour colour)
+{
+    m_rowColour = std::move(colour);
+    if (m_shown > 0)
+        emit dataChanged(index(0, 0), index(m_shown - 1, columnCount() - 1), {Qt::BackgroundRole});
 }
 
 QVariant QueryResultModel::headerData(int section, Qt::Orientation orientation, int role) const

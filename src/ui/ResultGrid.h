@@ -4,10 +4,12 @@
 #include "data/Store.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QHash>
 #include <QTableView>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 
 namespace qvt {
@@ -53,6 +55,11 @@ public:
     // Rows read per batch.
     static constexpr int kBatchRows = 500;
 
+    // The background of a data row, from the row's cells (an invalid colour: none). Kept
+    // across bindings; the view repaints at once.
+    using RowColour = std::function<QColor(const ResultTable &table, int row)>;
+    void setRowColour(RowColour colour);
+
 signals:
     // Reading further rows failed; the rows read so far stay and no more are read.
     void fetchFailed(const QString &message);
@@ -64,6 +71,7 @@ private:
 
     std::shared_ptr<ResultTable> m_table;
     std::unique_ptr<Cursor> m_cursor;
+    RowColour m_rowColour;
     int m_shown = 0; // rows the view knows of; the table may hold a batch more for a moment
     int m_total = 0;
 };

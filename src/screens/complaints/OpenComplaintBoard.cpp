@@ -3,9 +3,11 @@
 #include "app/Clock.h"
 #include "app/FormNames.h"
 #include "app/ScreenRegistry.h"
+#include "app/Settings.h"
 #include "data/DateTexts.h"
 #include "screens/complaints/NocPerformanceWindow.h"
 #include "ui/FormKeys.h"
+#include "ui/ResultTable.h"
 #include "ui/SpreadsheetExporter.h"
 #include "ui/Titles.h"
 #include "ui_OpenComplaintBoard.h"
@@ -17,7 +19,31 @@ namespace {
 // Grid column widths in twips; column 6 (close date) keeps the default width.
 const int kColumnWidths[] = {800, 2000, 1200, 1200, 2000, 800, -1, 1200, 1200, 800, 1000, 3000, 2000, 2000};
 
+// The background of a complaint open longer than the target.
+const QColor kPastTarget(255, 196, 196);
+
 } // namespace
+
+QColor OpenComplaintBoard::rowColour(const ResultTable &table, int row, const QDateTime &now, int targetHours)
+{
+    const QStringList &header = table.header();
+    const auto column = [&](QStringView name) {
+        for (int i = 0; i < header.size(); ++i) {
+            if (header.at(i).compare(name, Qt::CaseInsensitive) == 0)
+                return i;
+        }
+        return -1;
+    };
+    const int issue = column(u"issue date");
+    const int status = column(u"status");
+    if (issue < 0 || status < 0 || table.cell(row, status).trimmed().compare(u"CLOSED", Qt::CaseInsensitive) == 0)
+        return {};
+    const QDateTime issued = data::parseStoredDateTime(table.cell(row, issue));
+    // Past the target once the age exceeds it, as the NOC dashboard counts.
+    if (issued.isValid() && issued < now.addSecs(-3600LL * targetHours))
+        return kPastTarget;
+    return {};
+}
 
 OpenComplaintBoard::OpenComplaintBoard(AppContext &context, QWidget *parent)
     : Screen(context, parent), ui(std::make_unique<Ui::OpenComplaintBoard>())
@@ -49,6 +75,10 @@ OpenComplaintBoard::OpenComplaintBoard(AppContext &context, QWidget *parent)
     ui::addEntries(ui->Combo3, {QStringLiteral("OPEN"), QStringLiteral("OPEN-FE"), QStringLiteral("SITE-DOWN")});
     ui::addEntries(ui->Combo2, {QStringLiteral("ALL"), QStringLiteral("CLOSED"), QStringLiteral("OPEN"), QStringLiteral("NEW"),
                                 QStringLiteral("VOIP"), QStringLiteral("OPEN-FE")});
+    const int targetHours = m_ctx.settings.number(keys::ComplaintTargetHours);
+    ui->MSHFlexGrid1->resultModel().setRowColour([this, targetHours](const ResultTable &table, int row) {
+        return rowColour(table, row, m_ctx.clock.now(), targetHours);
+    });
     for (int column = 0; column < int(std::size(kColumnWidths)); ++column) {
         if (kColumnWidths[column] > 0)
             ui->MSHFlexGrid1->setColumnWidthTwips(column, kColumnWidths[column]);

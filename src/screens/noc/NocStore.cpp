@@ -1,0 +1,201 @@
+#include "screens/noc/NocStore.h"
+
+#include "data/Db.h"
+
+#include <algorithm>
+
+namespace qvt {
+
+namespace {
+
+// " AND circle=? AND SSA=?" for the filters that are set, with their values.
+QString filterSql(const NocStore::Filter &filter, QVariantList &params)
+{
+    QString sql;
+    if (!filter.circle.isEmpty()) {
+        sql += QStringLiteral(" AND circle=?");
+        params << filter.circle;
+    }
+    if (!filter.ssa.isEmpty()) {
+        sql += QStringLiteral(" AND SSA=?");
+        params << filter.ssa;
+    }
+    return sql;
+}
+
+int number(const data::Row &row, int position) { return row.value(position).toInt(); }
+double decimal(const data::Row &row, int position) { return row.value(position).toDouble(); }
+
+} // namespace
+
+QString NocStore::piece(data::Backend backend, Piece p, const QString &a, const QString &b)
+{
+    switch (p) {
+    case Piece::MinutesBetween:
+        switch (backend) {
+        case data::Backend::Sqlite: return QStringLiteral("((julianday(%2) - julianday(%1)) * 1440.0)").arg(a, b);
+        case data::Backend::PostgreSql: return QStringLiteral("(EXTRACT(EPOCH FROM (%2 - %1)) / 60.0)").arg(a, b);
+        case data::Backend::SqlServer: return QStringLiteral("(DATEDIFF(second, %1, %2) / 60.0)").arg(a, b);
+        }
+        break;
+    case Piece::DayOf:
+        // SQLite keeps date-times as ISO text: its day is the text "yyyy-mm-dd".
+        return backend == data::Backend::Sqlite ? QStringLiteral("date(%1)").arg(a) : QStringLiteral("CAST(%1 AS DATE)").arg(a);
+    }
+    return {};
+}
+
+QString NocStore::piece(Piece p, const QString &a, const QString &b) const { return piece(m_db.dialect().backend(), p, a, b); }
+
+// ------------------------------------------------------------------------------ availability
+
+data::Statement NocStore::availability(const Period &period, const Filter &filter, int top) const
+{
+    // Outages of one equipment that overlap are merged before they are counted: each outage
+    // is clipped to the period (an open one runs to its end), the rows of an equipment are
+    // ordered by start, and a row that starts after every earlier row of the equipment has
+    // ended opens a new merged outage (a running MAX over the earlier ends). Rows whose
+    // up_time lies before their down_time are left out (outageDataErrors counts them).
+    // The values in the order of their places: the period's length, the points' filter, then
+    // the clip ends, the range and the filter of the outages.
+    QVariantList params{period.seconds()};
+    const QString pointFilter = filterSql(filter, params);
+    params << period.start << period.start << period.end << period.end << period.end << period.start;
+    const QString outageFilter = filterSql(filter, params);
+
+    const QString partition = QStringLiteral("PARTITION BY circle, SSA, equipment ORDER BY s, e");
+    const QString sql =
+        QStringLiteral(
+            "SELECT %1p.circle AS CIRCLE, p.SSA AS SSA, p.equipment AS EQUIPMENT, "
+            "ROUND(CAST(100.0 - 100.0 * 60 * COALESCE(d.minutes, 0) / ? AS NUMERIC(12,3)), 3) AS [AVAILABILITY %], "
+            "COALESCE(d.outages, 0) AS OUTAGES, "
+            "ROUND(CAST(COALESCE(d.minutes, 0) AS NUMERIC(14,1)), 1) AS [DOWN MINUTES], "
+            "ROUND(CAST(COALESCE(d.minutes / d.outages, 0) AS NUMERIC(14,1)), 1) AS [MTTR MINUTES] "
+            "FROM (SELECT DISTINCT circle, SSA, equipment FROM olt_status WHERE equipment IS NOT NULL%2) p "
+            "LEFT JOIN (SELECT circle, SSA, equipment, COUNT(*) AS outages, SUM(%3) AS minutes FROM "
+            "(SELECT circle, SSA, equipment, MIN(s) AS s, MAX(e) AS e FROM "
+            "(SELECT circle, SSA, equipment, s, e, "
+            "SUM(CASE WHEN reach IS NULL OR s > reach THEN 1 ELSE 0 END) OVER (%4 ROWS UNBOUNDED PRECEDING) AS island FROM "
+            "(SELECT circle, SSA, equipment, s, e, MAX(e) OVER (%4 ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING) AS reach FROM "
+            "(SELECT circle, SSA, equipment, "
+            "CASE WHEN down_time < ? THEN ? ELSE down_time END AS s, "
+            "CASE WHEN up_time IS NULL OR up_time > ? THEN ? ELSE up_time END AS e "
+            "FROM olt_status WHERE down_time < ? AND (up_time > ? OR up_time IS NULL) "
+            "AND (up_time IS NULL OR up_time >= down_time)%5) clipped) ordered) marked "
+            "GROUP BY circle, SSA, equipment, island) merged "
+            "GROUP BY circle, SSA, equipment) d "
+            "ON d.circle = p.circle AND d.SSA = p.SSA AND d.equipment = p.equipment "
+            "ORDER BY 4, 5 DESC, p.circle, p.SSA, p.equipment")
+            .arg(top > 0 ? QStringLiteral("TOP %1 ").arg(top) : QString(), pointFilter, piece(Piece::MinutesBetween, QStringLiteral("s"), QStringLiteral("e")),
+                 partition, outageFilter);
+    return {sql, params};
+}
+
+std::vector<NocStore::Availability> NocStore::availabilityRows(const Period &period, const Filter &filter, int top)
+{
+    const data::Statement st = availability(period, filter, top);
+    std::vector<Availability> out;
+    m_db.each(st.sql, st.params, [&](const data::Row &r) {
+        out.push_back({r.text(0), r.text(1), r.text(2), decimal(r, 3), number(r, 4), decimal(r, 5), decimal(r, 6)});
+    });
+    return out;
+}
+
+int NocStore::outageDataErrors(const Period &period, const Filter &filter)
+{
+    QVariantList params{period.start, period.end, period.start, period.end};
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM olt_status WHERE up_time < down_time "
+                                       "AND ((down_time >= ? AND down_time < ?) OR (up_time > ? AND up_time < ?))")
+                        + filterSql(filter, params);
+    return m_db.requireFirstRow(sql, params).value(0).toInt();
+}
+
+// --------------------------------------------------------------------------- complaint ageing
+
+data::Statement NocStore::ageing(AgeingBy by, const AgeLimits &limits, const Filter &filter) const
+{
+    // Ages are compared as issue times against thresholds worked out here: a complaint aged
+    // exactly 4 hours is in "4-24 H", exactly 24 hours in "1-3 DAYS", exactly 72 hours in
+    // "OVER 3 DAYS"; it is past the target once its age exceeds the target.
+    const QDateTime h4 = limits.now.addSecs(-4 * 3600);
+    const QDateTime h24 = limits.now.addSecs(-24 * 3600);
+    const QDateTime h72 = limits.now.addSecs(-72 * 3600);
+    const QDateTime target = limits.now.addSecs(-3600LL * limits.targetHours);
+    QVariantList params{h4, h4, h24, h24, h72, h72, target};
+    const QString key = by == AgeingBy::Ssa ? QStringLiteral("ssa") : QStringLiteral("fe");
+    const QString name = by == AgeingBy::Ssa ? QStringLiteral("SSA") : QStringLiteral("ENGINEER");
+    const QString sql =
+        QStringLiteral("SELECT %1 AS %2, COUNT(*) AS [OPEN], "
+                       "SUM(CASE WHEN [issue date] > ? THEN 1 ELSE 0 END) AS [UNDER 4 H], "
+                       "SUM(CASE WHEN [issue date] <= ? AND [issue date] > ? THEN 1 ELSE 0 END) AS [4-24 H], "
+                       "SUM(CASE WHEN [issue date] <= ? AND [issue date] > ? THEN 1 ELSE 0 END) AS [1-3 DAYS], "
+                       "SUM(CASE WHEN [issue date] <= ? THEN 1 ELSE 0 END) AS [OVER 3 DAYS], "
+                       "SUM(CASE WHEN [issue date] < ? THEN 1 ELSE 0 END) AS [PAST TARGET] "
+                       "FROM complain WHERE status <> 'CLOSED'%3 GROUP BY %1 ORDER BY 7 DESC, 2 DESC, 1")
+            .arg(key, name, filterSql(filter, params));
+    return {sql, params};
+}
+
+std::vector<NocStore::Ageing> NocStore::ageingRows(AgeingBy by, const AgeLimits &limits, const Filter &filter)
+{
+    const data::Statement st = ageing(by, limits, filter);
+    std::vector<Ageing> out;
+    m_db.each(st.sql, st.params, [&](const data::Row &r) {
+        out.push_back({r.text(0), number(r, 1), number(r, 2), number(r, 3), number(r, 4), number(r, 5), number(r, 6)});
+    });
+    return out;
+}
+
+int NocStore::pastTarget(const AgeLimits &limits, const Filter &filter)
+{
+    QVariantList params{limits.now.addSecs(-3600LL * limits.targetHours)};
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM complain WHERE status <> 'CLOSED' AND [issue date] < ?") + filterSql(filter, params);
+    return m_db.requireFirstRow(sql, params).value(0).toInt();
+}
+
+// ------------------------------------------------------------------------------------ per day
+
+std::vector<NocStore::DayCount> NocStore::perDay(const QString &sql, const QVariantList &params)
+{
+    std::vector<DayCount> out;
+    m_db.each(sql, params, [&](const data::Row &r) {
+        const QVariant v = r.value(0);
+        const QDate day = v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime
+                              ? v.toDate()
+                              : QDate::fromString(v.toString().left(10), Qt::ISODate);
+        out.push_back({day, number(r, 1)});
+    });
+    std::sort(out.begin(), out.end(), [](const DayCount &a, const DayCount &b) { return a.day < b.day; });
+    return out;
+}
+
+std::vector<NocStore::DayCount> NocStore::outagesPerDay(const Period &period, const Filter &filter)
+{
+    QVariantList params{period.start, period.end};
+    const QString day = piece(Piece::DayOf, QStringLiteral("down_time"));
+    const QString sql = QStringLiteral("SELECT %1, COUNT(*) FROM olt_status WHERE down_time >= ? AND down_time < ? "
+                                       "AND (up_time IS NULL OR up_time >= down_time)%2 GROUP BY %1")
+                            .arg(day, filterSql(filter, params));
+    return perDay(sql, params);
+}
+
+std::vector<NocStore::DayCount> NocStore::complaintsLoggedPerDay(const Period &period, const Filter &filter)
+{
+    QVariantList params{period.start, period.end};
+    const QString day = piece(Piece::DayOf, QStringLiteral("[issue date]"));
+    const QString sql = QStringLiteral("SELECT %1, COUNT(*) FROM complain WHERE [issue date] >= ? AND [issue date] < ?%2 GROUP BY %1")
+                            .arg(day, filterSql(filter, params));
+    return perDay(sql, params);
+}
+
+std::vector<NocStore::DayCount> NocStore::complaintsClosedPerDay(const Period &period, const Filter &filter)
+{
+    QVariantList params{period.start, period.end};
+    const QString day = piece(Piece::DayOf, QStringLiteral("[close date]"));
+    const QString sql = QStringLiteral("SELECT %1, COUNT(*) FROM complain WHERE [close date] >= ? AND [close date] < ? "
+                                       "AND status = 'CLOSED'%2 GROUP BY %1")
+                            .arg(day, filterSql(filter, params));
+    return perDay(sql, params);
+}
+
+} // namespace qvt
