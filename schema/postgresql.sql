@@ -251,6 +251,10 @@ CREATE TABLE olt_status (
     ip text COLLATE qvt_ci
 );
 CREATE INDEX ix_olt_status_status ON olt_status(status, fault_id);
+-- The NOC dashboard: outages by the period they touch, and every access point once.
+CREATE INDEX ix_olt_status_down ON olt_status(down_time);
+CREATE INDEX ix_olt_status_up ON olt_status(up_time);
+CREATE INDEX ix_olt_status_equipment ON olt_status(circle, ssa, equipment);
 
 CREATE TABLE ap_rfo (
     rfo text COLLATE qvt_ci

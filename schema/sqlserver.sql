@@ -247,6 +247,10 @@ CREATE TABLE olt_status (
     IP NVARCHAR(120)
 );
 CREATE INDEX ix_olt_status_status ON olt_status(Status, fault_id);
+-- The NOC dashboard: outages by the period they touch, and every access point once.
+CREATE INDEX ix_olt_status_down ON olt_status(down_time);
+CREATE INDEX ix_olt_status_up ON olt_status(up_time);
+CREATE INDEX ix_olt_status_equipment ON olt_status(circle, SSA, equipment);
 
 CREATE TABLE AP_RFO (
     RFO NVARCHAR(120)

@@ -25,7 +25,8 @@ const char kUsage[] =
     "  import TABLE FILE.csv         import rows (header line names the columns)\n"
     "  user add --id ID --name NAME  add a desk user; the password is read from standard input\n"
     "  check                         compare the database with what the program needs\n"
-    "  generate --customers N        fill a new database with a large network (benchmarks)\n";
+    "  generate --customers N        fill a new database with a large network (benchmarks);\n"
+    "           [--outages N]        with N AP outages over the last year\n";
 
 bool hasUsers(data::Db &db) { return db.exists(QStringLiteral("SELECT TOP 1 CRM_ID FROM CRM")); }
 
@@ -46,7 +47,8 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, QTextS
     const QCommandLineOption customersOption(QStringLiteral("customers"), QStringLiteral("generate: number of customers."), QStringLiteral("n"), QStringLiteral("10000"));
     const QCommandLineOption complaintsOption(QStringLiteral("complaints-per-customer"), QStringLiteral("generate: complaints per customer."), QStringLiteral("n"), QStringLiteral("2"));
     const QCommandLineOption openOption(QStringLiteral("open-share"), QStringLiteral("generate: share of open complaints."), QStringLiteral("x"), QStringLiteral("0.05"));
-    parser.addOptions({configOption, databaseOption, idOption, nameOption, customersOption, complaintsOption, openOption});
+    const QCommandLineOption outagesOption(QStringLiteral("outages"), QStringLiteral("generate: AP outages over the last year."), QStringLiteral("n"), QStringLiteral("0"));
+    parser.addOptions({configOption, databaseOption, idOption, nameOption, customersOption, complaintsOption, openOption, outagesOption});
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("init, demo, import, user add or check"));
     parser.process(arguments); // --help and --version end the program here
 
@@ -123,12 +125,14 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, QTextS
         }
         if (command == QLatin1String("generate") && words.size() == 1) {
             GenerateOptions options;
-            bool ok1 = false, ok2 = false, ok3 = false;
+            bool ok1 = false, ok2 = false, ok3 = false, ok4 = false;
             options.customers = parser.value(customersOption).toInt(&ok1);
             options.complaintsPerCustomer = parser.value(complaintsOption).toInt(&ok2);
             options.openShare = parser.value(openOption).toDouble(&ok3);
-            if (!ok1 || !ok2 || !ok3 || options.customers < 1 || options.complaintsPerCustomer < 0 || options.openShare < 0 || options.openShare > 1) {
-                err << "qvt-crm-admin: generate needs --customers N (N >= 1), --complaints-per-customer N and --open-share 0..1.\n";
+            options.outages = parser.value(outagesOption).toInt(&ok4);
+            if (!ok1 || !ok2 || !ok3 || !ok4 || options.customers < 1 || options.complaintsPerCustomer < 0 || options.openShare < 0
+                || options.openShare > 1 || options.outages < 0) {
+                err << "qvt-crm-admin: generate needs --customers N (N >= 1), --complaints-per-customer N, --open-share 0..1 and --outages N.\n";
                 return 2;
             }
             if (!data::schema::exists(db))

@@ -180,6 +180,27 @@ void generateNetwork(data::Db &db, const GenerateOptions &options, const QDateTi
             if (i > 0 && i % 100000 == 0)
                 say(QStringLiteral("  %1 customers").arg(i));
         }
+
+        if (options.outages > 0)
+            say(QStringLiteral("%1 outages of %2 access points").arg(options.outages).arg(options.accessPoints));
+        Batch outage(db, QStringLiteral("INSERT INTO olt_status(Status,circle,SSA,equipment,down_time,up_time,rfo,on_the_part_of,IP) VALUES(?,?,?,?,?,?,?,?,?)"));
+        const QVariant stillDown{QMetaType::fromType<QDateTime>()};
+        const quint32 year = 365U * 24 * 3600;
+        for (int i = 0; i < options.outages; ++i) {
+            const int ap = int(random.bounded(quint32(qMax(1, options.accessPoints))));
+            const int c = ap % kCircles;
+            const QDateTime down = now.addSecs(-qint64(random.bounded(year)));
+            // Mostly minutes; one in twenty lasts hours.
+            const qint64 minutes = random.bounded(20) == 0 ? 360 + random.bounded(1080) : 2 + random.bounded(120);
+            const QDateTime up = down.addSecs(60 * minutes);
+            const bool open = up > now;
+            outage.add({open ? QStringLiteral("OPEN") : QStringLiteral("CLOSED"), QString::fromLatin1(kCircleNames[c]),
+                        ssaName(c, (ap / kCircles) % kSsasPerCircle), QStringLiteral("AP-%1").arg(ap, 5, 10, QLatin1Char('0')), when(down),
+                        open ? stillDown : when(up), open ? QString() : QStringLiteral("POWER FAILURE"), open ? QString() : QStringLiteral("QVT"),
+                        QStringLiteral("10.200.%1.%2").arg(ap / 256).arg(ap % 256)});
+            if (i > 0 && i % 200000 == 0)
+                say(QStringLiteral("  %1 outages").arg(i));
+        }
     });
     // Fresh statistics, so the planner knows the new tables' sizes.
     if (backend != data::Backend::SqlServer)

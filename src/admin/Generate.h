@@ -12,11 +12,14 @@ namespace qvt::admin {
 // A large, realistic network for benchmarks: 20 circles of 15 SSAs each, one access site
 // per 200 customers, the sites' inner-VLAN pools (one row per customer plus 10% free), a
 // VoIP address pool, engineers, offices, NGN settings and AP outage reasons; customers with
-// two complaints each by default, a share of them open.
+// two complaints each by default, a share of them open; outages of access points over the last
+// year when asked (mostly minutes, some hours, a few still open, some overlapping).
 struct GenerateOptions {
     int customers = 10000;
     int complaintsPerCustomer = 2;
     double openShare = 0.05;      // share of complaints still open
+    int outages = 0;              // AP outages (olt_status rows) over the last year
+    int accessPoints = 2000;      // the equipment the outages fall on
     quint32 seed = 20221213;      // same seed, same network
 };
 

@@ -4,6 +4,8 @@
 #include "data/DateTexts.h"
 #include "data/Db.h"
 
+#include <QRandomGenerator>
+
 namespace qvt::data {
 
 namespace {
@@ -213,6 +215,50 @@ void loadDemoData(Db &db, const QDateTime &now)
         db.exec(QStringLiteral("INSERT INTO olt_status(Status,circle,SSA,equipment,down_time,up_time,rfo,on_the_part_of,IP) VALUES(?,?,?,?,?,?,?,?,?)"),
                 {QStringLiteral("RESOLVED"), QStringLiteral("PUNJAB"), QStringLiteral("AMRITSAR"), QStringLiteral("ASR-OLT-1"),
                  now.addSecs(-3600 * 30), now.addSecs(-3600 * 27), QStringLiteral(""), QStringLiteral(""), QStringLiteral("10.3.1.1")});
+
+        // A month of history for the NOC dashboard: outages of every demo site, mostly short,
+        // some long, some overlapping; complaints logged every day, most closed within two days.
+        QRandomGenerator random(20221213);
+        const QStringList rfos = {QStringLiteral("POWER FAILURE"), QStringLiteral("FIBRE CUT"), QStringLiteral("EQUIPMENT FAULT")};
+        for (int day = 30; day >= 1; --day) {
+            const int outages = int(random.bounded(4));
+            for (int i = 0; i < outages; ++i) {
+                // The lower of two draws: the first sites of the list fail more often.
+                const int n = int(qMin(random.bounded(10), random.bounded(10)));
+                const Ssa &s = kSsas[n / 2];
+                const int k = n % 2 + 1;
+                const QString site = QStringLiteral("%1-%2-%3").arg(QString::fromLatin1(s.code), k == 1 ? QStringLiteral("OLT") : QStringLiteral("AF")).arg(k);
+                const QDateTime down = now.addDays(-day).addSecs(random.bounded(86400));
+                const qint64 minutes = random.bounded(10) == 0 ? 360 + random.bounded(360) : 5 + random.bounded(180);
+                const QDateTime up = down.addSecs(60 * minutes);
+                const bool open = up > now;
+                const bool closed = !open && day > 2;
+                db.exec(QStringLiteral("INSERT INTO olt_status(Status,circle,SSA,equipment,down_time,up_time,rfo,on_the_part_of,IP) VALUES(?,?,?,?,?,?,?,?,?)"),
+                        {open ? QStringLiteral("OPEN") : closed ? QStringLiteral("CLOSED") : QStringLiteral("RESOLVED"), QString::fromLatin1(s.circle),
+                         QString::fromLatin1(s.name), site, down, open ? QVariant(QMetaType::fromType<QDateTime>()) : QVariant(up),
+                         closed ? rfos.at(int(random.bounded(3))) : QString(), closed ? (random.bounded(2) ? QStringLiteral("ZARU") : QStringLiteral("QVT")) : QString(),
+                         QStringLiteral("10.%1.%2.1").arg(n / 2 + 1).arg(k)});
+            }
+            const int complaintsOfDay = 1 + int(random.bounded(5));
+            for (int i = 0; i < complaintsOfDay; ++i) {
+                const int n = int(random.bounded(5));
+                const Ssa &s = kSsas[n];
+                const QDateTime issued = now.addDays(-day).addSecs(random.bounded(86400));
+                const QDateTime closedAt = issued.addSecs(3600LL * (1 + random.bounded(60)));
+                const bool closed = closedAt < now && random.bounded(8) != 0;
+                const QString type = QStringLiteral("SPEED ISSUE");
+                db.exec(QStringLiteral("insert into complain(name,mobile,[issue date],description,status,[close date],ssa,fe,[fe mob],pending,address,[user id],circle,ap,ne,cat,srv) "
+                                       "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                        {QStringLiteral("CUSTOMER %1").arg(day * 10 + i), QStringLiteral("98%1").arg(20000000 + day * 10 + i),
+                         issued, closed ? type + QStringLiteral("@%1 Closed by: RAVI KUMAR").arg(formatEventTime(closedAt)) : type,
+                         closed ? QStringLiteral("CLOSED") : QStringLiteral("OPEN"), closed ? closedAt : complaintNotClosedDate(),
+                         QString::fromLatin1(s.name), QStringLiteral("ENGINEER %1-%2").arg(QString::fromLatin1(s.code)).arg(1 + i % 2),
+                         QStringLiteral("9710000101"), pendingHours(issued, closed ? closedAt : now), QStringLiteral("House %1").arg(day),
+                         QStringLiteral("demo%1.%2@ftth").arg(day).arg(i), QString::fromLatin1(s.circle),
+                         QStringLiteral("%1-OLT-1").arg(QString::fromLatin1(s.code)), closed ? QStringLiteral("RAVI KUMAR") : QStringLiteral("ASHA VERMA"),
+                         closed ? QStringLiteral("OTHER") : QStringLiteral("NA"), QStringLiteral("FTTH")});
+            }
+        }
     });
 }
 

@@ -8,7 +8,7 @@ class Db;
 
 // A small network to try the program on: two circles with their SSAs, sites with OLT pools
 // that have free rows, a VoIP pool, NGN settings, engineers and offices, customers,
-// complaints, faults and outages, and two desk users.
+// complaints, faults and outages (a month of them, for the NOC dashboard), and two desk users.
 struct DemoUser {
     const char *id;
     const char *name;

@@ -36,7 +36,16 @@ const QString kAll = QStringLiteral("ALL");
 constexpr int kDefaultDays = 30;
 constexpr int kWorstCount = 10;
 
-QString dayLabel(const QDate &day) { return QLocale::c().toString(day, QStringLiteral("d-MMM")); }
+// The day axis' labels: a date on every step-th day so that about eight show, unrotated. A
+// category axis needs distinct labels, so the days between carry distinct invisible ones.
+QStringList dayLabels(const QList<QDate> &days)
+{
+    const int step = qMax(1, int((days.size() + 7) / 8));
+    QStringList labels;
+    for (int i = 0; i < days.size(); ++i)
+        labels << (i % step == 0 ? QLocale::c().toString(days.at(i), QStringLiteral("d-MMM")) : QString(i + 1, QChar(0x200B)));
+    return labels;
+}
 
 // Every day the period touches, in order.
 QList<QDate> daysOf(const NocStore::Period &period)
@@ -201,19 +210,16 @@ void NocDashboard::drawOutages(const NocStore::Period &period, const std::vector
     const QList<QDate> days = daysOf(period);
     const QList<int> counts = countsOn(days, outages);
     auto *set = new QBarSet(QStringLiteral("OUTAGES"));
-    QStringList labels;
     int largest = 0;
     for (int i = 0; i < days.size(); ++i) {
         *set << counts.at(i);
-        labels << dayLabel(days.at(i));
         largest = qMax(largest, counts.at(i));
     }
     auto *series = new QBarSeries;
     series->append(set);
     chart->addSeries(series);
     auto *x = new QBarCategoryAxis;
-    x->append(labels);
-    x->setLabelsAngle(-90);
+    x->append(dayLabels(days));
     chart->addAxis(x, Qt::AlignBottom);
     series->attachAxis(x);
     QValueAxis *y = countAxis(largest);
@@ -236,17 +242,14 @@ void NocDashboard::drawComplaints(const NocStore::Period &period, const std::vec
     loggedSeries->setName(QStringLiteral("LOGGED"));
     auto *closedSeries = new QLineSeries;
     closedSeries->setName(QStringLiteral("CLOSED"));
-    QStringList labels;
     int largest = 0;
     for (int i = 0; i < days.size(); ++i) {
         loggedSeries->append(i, in.at(i));
         closedSeries->append(i, out.at(i));
-        labels << dayLabel(days.at(i));
         largest = qMax(largest, qMax(in.at(i), out.at(i)));
     }
     auto *x = new QBarCategoryAxis;
-    x->append(labels);
-    x->setLabelsAngle(-90);
+    x->append(dayLabels(days));
     chart->addAxis(x, Qt::AlignBottom);
     QValueAxis *y = countAxis(largest);
     chart->addAxis(y, Qt::AlignLeft);

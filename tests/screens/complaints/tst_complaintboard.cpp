@@ -89,6 +89,35 @@ private slots:
         QCOMPARE(entries("Combo1"), QStringList({"DELHI", "PUNJAB"}));
     }
 
+    // A complaint open longer than the target (24 hours by default) is coloured; one just
+    // under it, and a closed one however old, are not.
+    void rowsPastTheTargetAreColoured()
+    {
+        Board b;
+        const QDateTime now = b.t.clock.current;
+        const QDateTime none = data::complaintNotClosedDate();
+        const int under = ComplaintFixture::addComplaint(*b.db, ComplaintFixture::amit, "AMIT KUMAR", "DDOS", "OPEN",
+                                                         now.addSecs(-24 * 3600 + 60), none, 0, "DESK1", "NA");
+        const int over = ComplaintFixture::addComplaint(*b.db, ComplaintFixture::amit, "AMIT KUMAR", "DDOS", "OPEN",
+                                                        now.addSecs(-24 * 3600 - 60), none, 0, "DESK1", "NA");
+        test::chooseEntry(b.w.get(), "Combo2", QStringLiteral("ALL"));
+        auto *grid = b.w->findChild<ResultGrid *>(QStringLiteral("MSHFlexGrid1"));
+        const auto colourOf = [&](int number) {
+            const QStringList ids = test::gridColumn(b.w.get(), 0);
+            const int row = int(ids.indexOf(QString::number(number)));
+            return grid->model()->index(row, 4).data(Qt::BackgroundRole).value<QColor>();
+        };
+        QVERIFY(!colourOf(under).isValid());
+        QVERIFY(colourOf(over).isValid());
+        QVERIFY(!colourOf(b.nehaOpen).isValid()); // open for 4 hours
+        test::chooseEntry(b.w.get(), "Combo2", QStringLiteral("CLOSED"));
+        QVERIFY(!colourOf(b.fixture.closedNumber).isValid());
+        // Time passes: the row just under the target goes over it at the next repaint.
+        test::chooseEntry(b.w.get(), "Combo2", QStringLiteral("ALL"));
+        b.t.clock.current = now.addSecs(120);
+        QVERIFY(colourOf(under).isValid());
+    }
+
     void filtersReplaceTheListAndCount_data()
     {
         QTest::addColumn<QStringList>("choices"); // "list=entry", in order

@@ -1,0 +1,186 @@
+// The NOC dashboard for a 30-day period, complete: the three grids bound until their first
+// rows show (with their row counts), the data-error and past-target counts, the three day
+// counts and the worst ten, as one action on one connection.
+//
+// SQLite: networks of the generator (qvt-crm-admin generate --outages), cached in
+// QVT_BENCH_CACHE. PostgreSQL (with QVT_TEST_POSTGRES_URL): the same sizes, filled in the
+// server with generate_series (single-row inserts of millions of rows would take the whole
+// run), in a database dropped again at the end.
+//
+// Sizes: QVT_BENCH_NOC_OUTAGES (default "10000,1000000"); complaints are 2 per outage at
+// the large size (2,000,000 with 1,000,000 outages) and 20,000 at 10,000 outages.
+#include "GeneratedNetwork.h"
+
+#include "data/Db.h"
+#include "data/Schema.h"
+#include "screens/noc/NocStore.h"
+#include "ui/ResultGrid.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+
+using namespace qvt;
+
+namespace {
+
+const NocStore::Period kPeriod{bench::kGeneratedAt.addDays(-30), bench::kGeneratedAt};
+
+// Customers and complaints per customer for a size: 2 complaints per outage.
+admin::GenerateOptions optionsFor(int outages)
+{
+    admin::GenerateOptions o;
+    o.outages = outages;
+    o.customers = qMax(10000, outages / 10);
+    o.complaintsPerCustomer = qMax(2, 2 * outages / o.customers);
+    return o;
+}
+
+double loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    return f.readAll().split(' ').value(0).toDouble();
+}
+
+// The dashboard's statements as the window runs them on its action's connection.
+void showDashboard(const data::ConnectionFactory &factory)
+{
+    data::Db db = factory.open();
+    NocStore store(db);
+    const NocStore::Filter all;
+    const NocStore::AgeLimits limits{bench::kGeneratedAt, 24};
+    QueryResultModel availability, bySsa, byEngineer;
+    const auto bind = [&](QueryResultModel &m, const data::Statement &st) { m.bind(db, st.sql, st.params); };
+    bind(availability, store.availability(kPeriod, all));
+    bind(bySsa, store.ageing(NocStore::AgeingBy::Ssa, limits, all));
+    bind(byEngineer, store.ageing(NocStore::AgeingBy::Engineer, limits, all));
+    benchmark::DoNotOptimize(store.outageDataErrors(kPeriod, all));
+    benchmark::DoNotOptimize(store.pastTarget(limits, all));
+    benchmark::DoNotOptimize(store.outagesPerDay(kPeriod, all));
+    benchmark::DoNotOptimize(store.complaintsLoggedPerDay(kPeriod, all));
+    benchmark::DoNotOptimize(store.complaintsClosedPerDay(kPeriod, all));
+    benchmark::DoNotOptimize(store.availabilityRows(kPeriod, all, 10));
+    if (availability.dataRowCount() == 0)
+        throw std::runtime_error("no access point listed");
+}
+
+void run(benchmark::State &state, const data::ConnectionFactory &factory)
+{
+    state.counters["load_average_1min_start"] = loadAverage();
+    for (auto _ : state)
+        showDashboard(factory);
+    state.counters["load_average_1min_end"] = loadAverage();
+}
+
+// A PostgreSQL database of the size, filled by the server itself.
+class PostgresNetwork {
+public:
+    static PostgresNetwork *get(int outages)
+    {
+        auto &n = all()[outages];
+        if (!n && !qEnvironmentVariableIsEmpty("QVT_TEST_POSTGRES_URL"))
+            n.reset(new PostgresNetwork(outages));
+        return n.get();
+    }
+    static void dropAll() { all().clear(); }
+    const data::ConnectionFactory &factory() const { return *m_factory; }
+
+    ~PostgresNetwork()
+    {
+        m_factory.reset();
+        data::ConnectionFactory admin(m_server);
+        data::Db db = admin.open();
+        db.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + m_name + QStringLiteral(" WITH (FORCE)"));
+    }
+
+private:
+    static std::map<int, std::unique_ptr<PostgresNetwork>> &all()
+    {
+        static std::map<int, std::unique_ptr<PostgresNetwork>> networks;
+        return networks;
+    }
+
+    explicit PostgresNetwork(int outages)
+        : m_server(*data::DatabaseConfig::fromUrl(qEnvironmentVariable("QVT_TEST_POSTGRES_URL"), nullptr)),
+          m_name(QStringLiteral("qvt_bench_noc_%1").arg(outages))
+    {
+        {
+            data::ConnectionFactory admin(m_server);
+            data::Db db = admin.open();
+            db.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + m_name + QStringLiteral(" WITH (FORCE)"));
+            db.exec(QStringLiteral("CREATE DATABASE ") + m_name);
+        }
+        data::DatabaseConfig config = m_server;
+        config.catalog = m_name;
+        m_factory = std::make_unique<data::ConnectionFactory>(config);
+        const admin::GenerateOptions o = optionsFor(outages);
+        std::fprintf(stderr, "filling PostgreSQL with %d outages and %d complaints\n", outages, o.customers * o.complaintsPerCustomer);
+        data::Db db = m_factory->open();
+        data::schema::create(db);
+        // The same shapes as the generator: 2,000 access points in 20 circles of 15 SSAs, outages
+        // over the last year (one in twenty lasting hours), complaints over two years, 5% open.
+        db.exec(QStringLiteral(
+                    "INSERT INTO olt_status(status,circle,ssa,equipment,down_time,up_time,rfo,on_the_part_of,ip) "
+                    "SELECT 'CLOSED', 'CIRCLE ' || (ap % 20), 'CIRCLE ' || (ap % 20) || ' SSA' || ((ap / 20) % 15), 'AP-' || ap, d, "
+                    "d + (CASE WHEN random() < 0.05 THEN 360 + random() * 1080 ELSE 2 + random() * 120 END) * interval '1 minute', "
+                    "'POWER FAILURE', 'QVT', '10.200.0.1' FROM (SELECT (random() * 1999)::int AS ap, "
+                    "?::timestamp - random() * interval '365 days' AS d FROM generate_series(1, ?)) g"),
+                {bench::kGeneratedAt, outages});
+        db.exec(QStringLiteral("UPDATE olt_status SET up_time = NULL, status = 'OPEN' WHERE up_time > ?"), {bench::kGeneratedAt});
+        db.exec(QStringLiteral(
+                    "INSERT INTO complain(name,mobile,\"issue date\",description,status,\"close date\",ssa,fe,\"fe mob\",pending,address,\"user id\",circle,ap,ne,cat,srv) "
+                    "SELECT 'CUSTOMER ' || i, '9800000000', d, 'SPEED ISSUE', CASE WHEN o THEN 'OPEN' ELSE 'CLOSED' END, "
+                    "CASE WHEN o THEN timestamp '1990-04-04' ELSE d + (1 + random() * 95) * interval '1 hour' END, "
+                    "'CIRCLE ' || (i % 20) || ' SSA' || ((i / 20) % 15), 'ENGINEER ' || (i % 300), '9700000000', 0, 'House', 'cust' || i, "
+                    "'CIRCLE ' || (i % 20), 'SITE', 'DESK', 'NA', 'FTTH' "
+                    "FROM (SELECT i, ?::timestamp - random() * interval '730 days' AS d, random() < 0.05 AS o FROM generate_series(1, ?) i) g"),
+                {bench::kGeneratedAt, o.customers * o.complaintsPerCustomer});
+        db.exec(QStringLiteral("ANALYZE"));
+    }
+
+    data::DatabaseConfig m_server;
+    QString m_name;
+    std::unique_ptr<data::ConnectionFactory> m_factory;
+};
+
+QList<int> sizes()
+{
+    QList<int> out;
+    for (const QString &s : qEnvironmentVariable("QVT_BENCH_NOC_OUTAGES", QStringLiteral("10000,1000000")).split(u',', Qt::SkipEmptyParts))
+        out << s.trimmed().toInt();
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::AddCustomContext("load_average_1min_at_start", std::to_string(loadAverage()));
+    for (int n : sizes()) {
+        const std::string s = std::to_string(n);
+        benchmark::RegisterBenchmark(("NocDashboard_Sqlite/" + s).c_str(), [n](benchmark::State &st) {
+            run(st, bench::generatedNetwork(QStringLiteral("noc-%1").arg(n), optionsFor(n)));
+        })->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+        benchmark::RegisterBenchmark(("NocDashboard_Postgres/" + s).c_str(), [n](benchmark::State &st) {
+            PostgresNetwork *network = PostgresNetwork::get(n);
+            if (!network) {
+                st.SkipWithError("QVT_TEST_POSTGRES_URL is not set (scripts/postgres.sh starts a server)");
+                return;
+            }
+            run(st, network->factory());
+        })->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    PostgresNetwork::dropAll();
+    benchmark::Shutdown();
+    return 0;
+}

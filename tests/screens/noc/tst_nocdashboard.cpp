@@ -1,0 +1,230 @@
+// The NOC dashboard (Form19) as the operator uses it: the period boxes and their errors, the
+// filters, the grids and counters, the charts (their series are the store's figures, a hover
+// shows the figure), export and PNG saving.
+#include "NocFixture.h"
+#include "TestContext.h"
+#include "WindowDriver.h"
+
+#include "app/Settings.h"
+#include "data/DateTexts.h"
+#include "screens/noc/NocDashboard.h"
+#include "ui/ResultGrid.h"
+
+#include <QtCharts/QBarSet>
+#include <QtCharts/QChartView>
+#include <QtCharts/QHorizontalBarSeries>
+#include <QtCharts/QBarSeries>
+#include <QtCharts/QLineSeries>
+#include <QFileInfo>
+#include <QtTest>
+
+using namespace qvt;
+using qvt::test::NocFixture;
+using qvt::test::TestDatabase;
+
+namespace {
+
+// The clock of the tests' context: 5-Mar-22 15:07; the default period is the 30 days before.
+const QDateTime kNow(QDate(2022, 3, 5), QTime(15, 7));
+
+struct DashboardData {
+    std::unique_ptr<TestDatabase> db = TestDatabase::sqlite();
+    DashboardData()
+    {
+        db->insertRows(QStringLiteral("circle"), {QStringLiteral("circle")}, {{QStringLiteral("DELHI")}, {QStringLiteral("PUNJAB")}});
+        db->insertRows(QStringLiteral("ssa"), {QStringLiteral("SSA"), QStringLiteral("circle")},
+                       {{QStringLiteral("NORTH DELHI"), QStringLiteral("DELHI")}, {QStringLiteral("AMRITSAR"), QStringLiteral("PUNJAB")}});
+        // Twelve access points in Delhi, AP-k down k hours three days ago; one in Punjab still down for 6 hours;
+        // one outage of AP-1 with its up_time before its down_time.
+        for (int k = 1; k <= 12; ++k)
+            NocFixture::addOutage(*db, QStringLiteral("AP-%1").arg(k, 2, 10, QLatin1Char('0')), kNow.addDays(-3), kNow.addDays(-3).addSecs(3600 * k));
+        NocFixture::addOutage(*db, QStringLiteral("ASR-1"), kNow.addSecs(-6 * 3600), QDateTime(), QStringLiteral("PUNJAB"), QStringLiteral("AMRITSAR"));
+        NocFixture::addOutage(*db, QStringLiteral("AP-01"), kNow.addDays(-2), kNow.addDays(-2).addSecs(-60));
+        // Open complaints 2 h and 30 h old, one closed yesterday.
+        NocFixture::addComplaint(*db, kNow.addSecs(-2 * 3600), QStringLiteral("OPEN"), data::complaintNotClosedDate());
+        NocFixture::addComplaint(*db, kNow.addSecs(-30 * 3600), QStringLiteral("NEW"), data::complaintNotClosedDate(), QStringLiteral("AMRITSAR"),
+                                 QStringLiteral("ENG P"), QStringLiteral("PUNJAB"));
+        NocFixture::addComplaint(*db, kNow.addDays(-2), QStringLiteral("CLOSED"), kNow.addDays(-1));
+    }
+};
+
+struct Dashboard : DashboardData, test::ScreenFixture<NocDashboard> {
+    explicit Dashboard(const std::function<void(test::TestContext &)> &prepare = {}) : ScreenFixture(*db, prepare) {}
+
+    QChart *chart(const char *name) const { return get<QChartView>(QLatin1String(name))->chart(); }
+    QList<double> barValues(const char *name) const
+    {
+        const auto *series = qobject_cast<QAbstractBarSeries *>(chart(name)->series().first());
+        QList<double> out;
+        for (int i = 0; i < series->barSets().first()->count(); ++i)
+            out << series->barSets().first()->at(i);
+        return out;
+    }
+    ResultGrid *grid(const char *name) const { return get<ResultGrid>(QLatin1String(name)); }
+    // The store's figures for the period and filter on the screen.
+    template <class Fn>
+    auto figures(Fn fn) const
+    {
+        data::Db conn = db->open();
+        NocStore store(conn);
+        return fn(store);
+    }
+};
+
+} // namespace
+
+class TestNocDashboard : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { test::failOnUnexpectedWarnings(); }
+
+    void opensOnTheLastThirtyDays()
+    {
+        Dashboard d;
+        QCOMPARE(d.w->objectName(), QStringLiteral("Form19"));
+        QCOMPARE(d.w->windowTitle(), QStringLiteral("NOC DASHBOARD"));
+        const QString m = d.mismatches({{"Text1", "3-Feb-22 3:7 PM"}, {"Text2", "5-Mar-22 3:7 PM"}, {"Combo1", "ALL"}, {"Combo2", "ALL"},
+                                        {"Label4", "PAST TARGET (24 H): 1"},
+                                        {"Label3", "DATA ERRORS: 1 OUTAGES WITH UP TIME BEFORE DOWN TIME, LEFT OUT OF THE FIGURES"}});
+        QVERIFY2(m.isEmpty(), qPrintable(m));
+        QCOMPARE(d.entries("Combo1"), QStringList({"ALL", "DELHI", "PUNJAB"}));
+        // Worst first: AP-12 (12 h) down to AP-06 and the open ASR-1 (6 h each: Delhi first), then AP-05.
+        const QStringList equipment = d.gridColumn(2);
+        QCOMPARE(equipment.size(), 13);
+        QCOMPARE(equipment.mid(0, 9), QStringList({"AP-12", "AP-11", "AP-10", "AP-09", "AP-08", "AP-07", "AP-06", "ASR-1", "AP-05"}));
+        QCOMPARE(d.gridColumn(4).first(), QStringLiteral("1"));
+        QCOMPARE(d.grid("MSHFlexGrid2")->dataRowCount(), 2);
+        QCOMPARE(d.grid("MSHFlexGrid3")->dataRowCount(), 2);
+    }
+
+    // The charts show exactly the store's figures for the period on the screen.
+    void chartSeriesAreTheFigures()
+    {
+        Dashboard d;
+        const NocStore::Period period{kNow.addDays(-30), kNow};
+        const auto worst = d.figures([&](NocStore &s) { return s.availabilityRows(period, {}, 10); });
+        QList<double> expectedWorst;
+        for (auto it = worst.rbegin(); it != worst.rend(); ++it)
+            expectedWorst << it->availability;
+        QCOMPARE(d.barValues("Chart3"), expectedWorst);
+        QCOMPARE(expectedWorst.last(), 98.333); // AP-12 on top: 12 h of 30 days, to three places
+
+        // 31 days are touched: 3-Feb to 5-Mar; outages on 2-Mar (12) and 5-Mar (1).
+        const QList<double> outages = d.barValues("Chart1");
+        QCOMPARE(outages.size(), 31);
+        QCOMPARE(outages.at(27), 12.0);
+        QCOMPARE(outages.at(30), 1.0);
+        QCOMPARE(std::accumulate(outages.begin(), outages.end(), 0.0), 13.0);
+
+        const auto lines = d.chart("Chart2")->series();
+        QCOMPARE(lines.size(), 2);
+        const auto points = [&](int i) { return qobject_cast<QLineSeries *>(lines.at(i))->points(); };
+        QCOMPARE(points(0).size(), 31);
+        QCOMPARE(points(0).at(28), QPointF(28, 1)); // logged 3-Mar (30 h ago)
+        QCOMPARE(points(0).at(27), QPointF(27, 1)); // logged 2-Mar (the closed one)
+        QCOMPARE(points(0).at(30), QPointF(30, 1));
+        QCOMPARE(points(1).at(29), QPointF(29, 1)); // closed 4-Mar
+
+        // A hover shows the figure.
+        auto *set = qobject_cast<QAbstractBarSeries *>(d.chart("Chart1")->series().first())->barSets().first();
+        emit set->hovered(true, 27);
+        QCOMPARE(d.shown("Label5"), QStringLiteral("2-Mar-22: 12 OUTAGES"));
+        emit qobject_cast<QLineSeries *>(lines.at(1))->hovered(QPointF(29.2, 1), true);
+        QCOMPARE(d.shown("Label5"), QStringLiteral("4-Mar-22: 0 LOGGED, 1 CLOSED"));
+        auto *worstSet = qobject_cast<QAbstractBarSeries *>(d.chart("Chart3")->series().first())->barSets().first();
+        emit worstSet->hovered(true, 9);
+        QCOMPARE(d.shown("Label5"), QStringLiteral("AP-12 (DELHI / NORTH DELHI): 98.333 %, 1 OUTAGES, MTTR 720.0 MIN"));
+    }
+
+    void filtersNarrowEveryFigure()
+    {
+        Dashboard d;
+        QVERIFY(d.choose("Combo1", QStringLiteral("PUNJAB")));
+        QCOMPARE(d.entries("Combo2"), QStringList({"ALL", "AMRITSAR"}));
+        QCOMPARE(d.gridColumn(2), QStringList{"ASR-1"});
+        QCOMPARE(d.shown("Label4"), QStringLiteral("PAST TARGET (24 H): 1"));
+        QCOMPARE(d.shown("Label3"), QString());
+        QCOMPARE(d.barValues("Chart3"), QList<double>{99.167});
+        QVERIFY(d.choose("Combo2", QStringLiteral("AMRITSAR")));
+        QCOMPARE(d.gridColumn(2), QStringList{"ASR-1"});
+        QVERIFY(d.choose("Combo1", QStringLiteral("ALL")));
+        QCOMPARE(d.gridColumn(2).size(), 13);
+        // The period: only the last day.
+        d.type("Text1", QStringLiteral("2022-03-05 00:00:00"));
+        d.click("Command1");
+        QCOMPARE(d.gridColumn(2).first(), QStringLiteral("ASR-1"));
+        QCOMPARE(d.barValues("Chart1"), QList<double>{1.0});
+    }
+
+    void targetFromTheSettings()
+    {
+        Dashboard d([](test::TestContext &t) { t.settings.set(keys::ComplaintTargetHours, QStringLiteral("1")); });
+        QCOMPARE(d.shown("Label4"), QStringLiteral("PAST TARGET (1 H): 2"));
+    }
+
+    void aPeriodThatCannotBeReadChangesNothing_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("start no date") << "yesterday" << "5-Mar-22 3:7 PM"
+                                       << "THE START OF THE PERIOD \"yesterday\" IS NOT A DATE AND TIME. TYPE IT AS 5-Mar-22 3:07 PM OR 2022-03-05 15:07:00." << "Text1";
+        QTest::newRow("end empty") << "1-Mar-22" << ""
+                                   << "THE END OF THE PERIOD \"\" IS NOT A DATE AND TIME. TYPE IT AS 5-Mar-22 3:07 PM OR 2022-03-05 15:07:00." << "Text2";
+        QTest::newRow("end before start") << "5-Mar-22" << "4-Mar-22"
+                                          << "THE START OF THE PERIOD MUST LIE BEFORE ITS END AND BEFORE NOW." << "Text1";
+        QTest::newRow("all in the future") << "6-Mar-22" << "9-Mar-22"
+                                           << "THE START OF THE PERIOD MUST LIE BEFORE ITS END AND BEFORE NOW." << "Text1";
+    }
+    void aPeriodThatCannotBeReadChangesNothing()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        Dashboard d;
+        d.w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d.w.get()));
+        const QStringList before = d.gridColumn(2);
+        d.type("Text1", start);
+        d.type("Text2", end);
+        d.click("Command1");
+        QCOMPARE(d.lastMessage(), qMakePair(QStringLiteral("QVT NOC"), message));
+        QCOMPARE(d.gridColumn(2), before);
+        QCOMPARE(d.barValues("Chart1").size(), 31);
+        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+        // The boxes keep what was typed.
+        QCOMPARE(d.shown("Text1"), start);
+    }
+
+    void exportsTheShownGridAndSavesCharts()
+    {
+        Dashboard d;
+        d.click("Command2");
+        QCOMPARE(d.t.spreadsheets.exports.size(), 1);
+        QCOMPARE(d.t.spreadsheets.exports.last().windowName, QStringLiteral("Form19"));
+        QCOMPARE(d.t.spreadsheets.exports.last().cells.first().mid(0, 4), QStringList({"CIRCLE", "SSA", "EQUIPMENT", "AVAILABILITY %"}));
+        d.get<QTabWidget>(QStringLiteral("SSTab1"))->setCurrentIndex(2);
+        d.click("Command2");
+        QCOMPARE(d.t.spreadsheets.exports.last().cells.first().first(), QStringLiteral("ENGINEER"));
+
+        d.click("Command4");
+        const auto [title, text] = d.lastMessage();
+        QCOMPARE(title, QStringLiteral("QVT NOC"));
+        QVERIFY2(text.startsWith(QStringLiteral("THE CHART IS SAVED AS ")), qPrintable(text));
+        const QString path = text.mid(22);
+        QVERIFY(path.endsWith(QStringLiteral("NOC DASHBOARD COMPLAINTS PER DAY 2022-03-05 150700.png")));
+        QImage image(path);
+        QVERIFY(!image.isNull());
+        QVERIFY(image.width() > 100);
+        // A second save at the same second does not overwrite the first.
+        d.click("Command4");
+        QVERIFY(d.lastMessage().second.endsWith(QStringLiteral(" (2).png")));
+        QFile::remove(path);
+        QFile::remove(d.lastMessage().second.mid(22));
+    }
+};
+
+QVT_TEST_MAIN(TestNocDashboard)
+#include "tst_nocdashboard.moc"
