@@ -1,6 +1,6 @@
 // The NOC dashboard for a 30-day period, complete: the three grids bound until their first
 // rows show (with their row counts), the data-error and past-target counts, the three day
-// counts and the worst ten, as one action on one connection.
+// counts (the worst ten come from the availability grid), as one action on one connection.
 //
 // SQLite: networks of the generator (qvt-crm-admin generate --outages), cached in
 // QVT_BENCH_CACHE. PostgreSQL (with QVT_TEST_POSTGRES_URL): the same sizes, filled in the
@@ -17,7 +17,6 @@
 #include "ui/ResultGrid.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
 #include <benchmark/benchmark.h>
 
@@ -41,14 +40,6 @@ admin::GenerateOptions optionsFor(int outages)
     return o;
 }
 
-double loadAverage()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    return f.readAll().split(' ').value(0).toDouble();
-}
-
 // The dashboard's statements as the window runs them on its action's connection.
 void showDashboard(const data::ConnectionFactory &factory)
 {
@@ -66,17 +57,16 @@ void showDashboard(const data::ConnectionFactory &factory)
     benchmark::DoNotOptimize(store.outagesPerDay(kPeriod, all));
     benchmark::DoNotOptimize(store.complaintsLoggedPerDay(kPeriod, all));
     benchmark::DoNotOptimize(store.complaintsClosedPerDay(kPeriod, all));
-    benchmark::DoNotOptimize(store.availabilityRows(kPeriod, all, 10));
     if (availability.dataRowCount() == 0)
         throw std::runtime_error("no access point listed");
 }
 
 void run(benchmark::State &state, const data::ConnectionFactory &factory)
 {
-    state.counters["load_average_1min_start"] = loadAverage();
+    state.counters["load_average_1min_start"] = bench::loadAverage();
     for (auto _ : state)
         showDashboard(factory);
-    state.counters["load_average_1min_end"] = loadAverage();
+    state.counters["load_average_1min_end"] = bench::loadAverage();
 }
 
 // A PostgreSQL database of the size, filled by the server itself.
@@ -85,20 +75,12 @@ public:
     static PostgresNetwork *get(int outages)
     {
         auto &n = all()[outages];
-        if (!n && !qEnvironmentVariableIsEmpty("QVT_TEST_POSTGRES_URL"))
+        if (!n && bench::ScratchPostgres::configured())
             n.reset(new PostgresNetwork(outages));
         return n.get();
     }
     static void dropAll() { all().clear(); }
-    const data::ConnectionFactory &factory() const { return *m_factory; }
-
-    ~PostgresNetwork()
-    {
-        m_factory.reset();
-        data::ConnectionFactory admin(m_server);
-        data::Db db = admin.open();
-        db.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + m_name + QStringLiteral(" WITH (FORCE)"));
-    }
+    const data::ConnectionFactory &factory() const { return m_database.factory(); }
 
 private:
     static std::map<int, std::unique_ptr<PostgresNetwork>> &all()
@@ -107,23 +89,11 @@ private:
         return networks;
     }
 
-    explicit PostgresNetwork(int outages)
-        : m_server(*data::DatabaseConfig::fromUrl(qEnvironmentVariable("QVT_TEST_POSTGRES_URL"), nullptr)),
-          m_name(QStringLiteral("qvt_bench_noc_%1").arg(outages))
+    explicit PostgresNetwork(int outages) : m_database(QStringLiteral("qvt_bench_noc_%1").arg(outages))
     {
-        {
-            data::ConnectionFactory admin(m_server);
-            data::Db db = admin.open();
-            db.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + m_name + QStringLiteral(" WITH (FORCE)"));
-            db.exec(QStringLiteral("CREATE DATABASE ") + m_name);
-        }
-        data::DatabaseConfig config = m_server;
-        config.catalog = m_name;
-        m_factory = std::make_unique<data::ConnectionFactory>(config);
         const admin::GenerateOptions o = optionsFor(outages);
         std::fprintf(stderr, "filling PostgreSQL with %d outages and %d complaints\n", outages, o.customers * o.complaintsPerCustomer);
-        data::Db db = m_factory->open();
-        data::schema::create(db);
+        data::Db db = m_database.factory().open();
         // The same shapes as the generator: 2,000 access points in 20 circles of 15 SSAs, outages
         // over the last year (one in twenty lasting hours), complaints over two years, 5% open.
         db.exec(QStringLiteral(
@@ -145,18 +115,8 @@ private:
         db.exec(QStringLiteral("ANALYZE"));
     }
 
-    data::DatabaseConfig m_server;
-    QString m_name;
-    std::unique_ptr<data::ConnectionFactory> m_factory;
+    bench::ScratchPostgres m_database;
 };
-
-QList<int> sizes()
-{
-    QList<int> out;
-    for (const QString &s : qEnvironmentVariable("QVT_BENCH_NOC_OUTAGES", QStringLiteral("10000,1000000")).split(u',', Qt::SkipEmptyParts))
-        out << s.trimmed().toInt();
-    return out;
-}
 
 } // namespace
 
@@ -164,8 +124,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::AddCustomContext("load_average_1min_at_start", std::to_string(loadAverage()));
-    for (int n : sizes()) {
+    benchmark::AddCustomContext("load_average_1min_at_start", std::to_string(bench::loadAverage()));
+    for (int n : bench::sizesFromEnvironment("QVT_BENCH_NOC_OUTAGES", QStringLiteral("10000,1000000"))) {
         const std::string s = std::to_string(n);
         benchmark::RegisterBenchmark(("NocDashboard_Sqlite/" + s).c_str(), [n](benchmark::State &st) {
             run(st, bench::generatedNetwork(QStringLiteral("noc-%1").arg(n), optionsFor(n)));

@@ -167,20 +167,13 @@ public:
     static PostgresNetwork *get(int customers)
     {
         auto &n = all()[customers];
-        if (!n && !qEnvironmentVariableIsEmpty("QVT_TEST_POSTGRES_URL"))
+        if (!n && ScratchPostgres::configured())
             n.reset(new PostgresNetwork(customers));
         return n.get();
     }
     static void dropAll() { all().clear(); }
 
-    const data::ConnectionFactory &factory() const { return *m_factory; }
-
-    ~PostgresNetwork()
-    {
-        data::ConnectionFactory admin(m_server);
-        data::Db db = admin.open();
-        db.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + m_name + QStringLiteral(" WITH (FORCE)"));
-    }
+    const data::ConnectionFactory &factory() const { return m_database.factory(); }
 
 private:
     static std::map<int, std::unique_ptr<PostgresNetwork>> &all()
@@ -189,31 +182,17 @@ private:
         return networks;
     }
 
-    explicit PostgresNetwork(int customers)
-        : m_server(*data::DatabaseConfig::fromUrl(qEnvironmentVariable("QVT_TEST_POSTGRES_URL"), nullptr)),
-          m_name(QStringLiteral("qvt_bench_registration_%1").arg(customers))
+    explicit PostgresNetwork(int customers) : m_database(QStringLiteral("qvt_bench_registration_%1").arg(customers))
     {
-        {
-            data::ConnectionFactory admin(m_server);
-            data::Db db = admin.open();
-            db.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + m_name + QStringLiteral(" WITH (FORCE)"));
-            db.exec(QStringLiteral("CREATE DATABASE ") + m_name);
-        }
-        data::DatabaseConfig config = m_server;
-        config.catalog = m_name;
-        m_factory = std::make_unique<data::ConnectionFactory>(config);
         fprintf(stderr, "generating %d customers on PostgreSQL\n", customers);
-        data::Db db = m_factory->open();
-        data::schema::create(db);
+        data::Db db = m_database.factory().open();
         admin::GenerateOptions options;
         options.customers = customers;
         options.complaintsPerCustomer = 0;
         admin::generateNetwork(db, options, kGeneratedAt);
     }
 
-    data::DatabaseConfig m_server;
-    QString m_name;
-    std::unique_ptr<data::ConnectionFactory> m_factory;
+    ScratchPostgres m_database;
 };
 
 // The whole SUBMIT of one desk on PostgreSQL (no other desk at work).

@@ -56,4 +56,46 @@ const data::ConnectionFactory &generatedNetwork(const QString &name, const admin
     return *factory;
 }
 
+ScratchPostgres::ScratchPostgres(const QString &name)
+    : m_server(*data::DatabaseConfig::fromUrl(qEnvironmentVariable("QVT_TEST_POSTGRES_URL"), nullptr)), m_name(name)
+{
+    {
+        data::ConnectionFactory admin(m_server);
+        data::Db db = admin.open();
+        db.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + m_name + QStringLiteral(" WITH (FORCE)"));
+        db.exec(QStringLiteral("CREATE DATABASE ") + m_name);
+    }
+    data::DatabaseConfig config = m_server;
+    config.catalog = m_name;
+    m_factory = std::make_unique<data::ConnectionFactory>(config);
+    data::Db db = m_factory->open();
+    data::schema::create(db);
+}
+
+ScratchPostgres::~ScratchPostgres()
+{
+    m_factory.reset();
+    data::ConnectionFactory admin(m_server);
+    data::Db db = admin.open();
+    db.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + m_name + QStringLiteral(" WITH (FORCE)"));
+}
+
+bool ScratchPostgres::configured() { return !qEnvironmentVariableIsEmpty("QVT_TEST_POSTGRES_URL"); }
+
+QList<int> sizesFromEnvironment(const char *variable, const QString &defaults)
+{
+    QList<int> out;
+    for (const QString &s : qEnvironmentVariable(variable, defaults).split(u',', Qt::SkipEmptyParts))
+        out << s.trimmed().toInt();
+    return out;
+}
+
+double loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    return f.readAll().split(' ').value(0).toDouble();
+}
+
 } // namespace qvt::bench

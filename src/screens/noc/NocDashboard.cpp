@@ -6,6 +6,7 @@
 #include "data/ActionError.h"
 #include "data/DateTexts.h"
 #include "ui/FormKeys.h"
+#include "ui/ResultTable.h"
 #include "ui/SpreadsheetExporter.h"
 #include "ui/Titles.h"
 #include "ui_NocDashboard.h"
@@ -200,7 +201,12 @@ void NocDashboard::showFigures()
         ui->Label4->setText(QStringLiteral("PAST TARGET (%1 H): %2").arg(targetHours).arg(store.pastTarget(limits, f)));
         drawOutages(*period, store.outagesPerDay(*period, f));
         drawComplaints(*period, store.complaintsLoggedPerDay(*period, f), store.complaintsClosedPerDay(*period, f));
-        drawWorst(store.availabilityRows(*period, f, kWorstCount));
+        // The chart's bars are the grid's first rows: the grid lists the worst first.
+        const auto table = ui->MSHFlexGrid1->resultModel().table();
+        std::vector<NocStore::Availability> worst;
+        for (int row = 0; row < qMin(kWorstCount, table->rowCount()); ++row)
+            worst.push_back(NocStore::availabilityFrom([&](int column) { return table->cell(row, column); }));
+        drawWorst(worst);
     });
 }
 

@@ -24,7 +24,6 @@ QString filterSql(const NocStore::Filter &filter, QVariantList &params)
 }
 
 int number(const data::Row &row, int position) { return row.value(position).toInt(); }
-double decimal(const data::Row &row, int position) { return row.value(position).toDouble(); }
 
 } // namespace
 
@@ -56,12 +55,17 @@ data::Statement NocStore::availability(const Period &period, const Filter &filte
     // ordered by start, and a row that starts after every earlier row of the equipment has
     // ended opens a new merged outage (a running MAX over the earlier ends). Rows whose
     // up_time lies before their down_time are left out (outageDataErrors counts them).
+    // The outages are found by their up_time (after the period's start, or none yet): the
+    // selective side in a table of years of outages; the two kinds are read apart so that each
+    // uses the index.
     // The values in the order of their places: the period's length, the points' filter, then
     // the clip ends, the range and the filter of the outages.
     QVariantList params{period.seconds()};
     const QString pointFilter = filterSql(filter, params);
-    params << period.start << period.start << period.end << period.end << period.end << period.start;
+    params << period.start << period.start << period.end << period.end << period.start << period.end;
     const QString outageFilter = filterSql(filter, params);
+    params << period.start << period.start << period.end << period.end;
+    filterSql(filter, params);
 
     const QString partition = QStringLiteral("PARTITION BY circle, SSA, equipment ORDER BY s, e");
     const QString sql =
@@ -78,10 +82,10 @@ data::Statement NocStore::availability(const Period &period, const Filter &filte
             "SUM(CASE WHEN reach IS NULL OR s > reach THEN 1 ELSE 0 END) OVER (%4 ROWS UNBOUNDED PRECEDING) AS island FROM "
             "(SELECT circle, SSA, equipment, s, e, MAX(e) OVER (%4 ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING) AS reach FROM "
             "(SELECT circle, SSA, equipment, "
-            "CASE WHEN down_time < ? THEN ? ELSE down_time END AS s, "
-            "CASE WHEN up_time IS NULL OR up_time > ? THEN ? ELSE up_time END AS e "
-            "FROM olt_status WHERE down_time < ? AND (up_time > ? OR up_time IS NULL) "
-            "AND (up_time IS NULL OR up_time >= down_time)%5) clipped) ordered) marked "
+            "CASE WHEN down_time < ? THEN ? ELSE down_time END AS s, CASE WHEN up_time > ? THEN ? ELSE up_time END AS e "
+            "FROM olt_status WHERE up_time > ? AND down_time < ? AND up_time >= down_time%5 "
+            "UNION ALL SELECT circle, SSA, equipment, CASE WHEN down_time < ? THEN ? ELSE down_time END, ? "
+            "FROM olt_status WHERE up_time IS NULL AND down_time < ?%5) clipped) ordered) marked "
             "GROUP BY circle, SSA, equipment, island) merged "
             "GROUP BY circle, SSA, equipment) d "
             "ON d.circle = p.circle AND d.SSA = p.SSA AND d.equipment = p.equipment "
@@ -95,10 +99,13 @@ std::vector<NocStore::Availability> NocStore::availabilityRows(const Period &per
 {
     const data::Statement st = availability(period, filter, top);
     std::vector<Availability> out;
-    m_db.each(st.sql, st.params, [&](const data::Row &r) {
-        out.push_back({r.text(0), r.text(1), r.text(2), decimal(r, 3), number(r, 4), decimal(r, 5), decimal(r, 6)});
-    });
+    m_db.each(st.sql, st.params, [&](const data::Row &r) { out.push_back(availabilityFrom([&](int c) { return r.text(c); })); });
     return out;
+}
+
+NocStore::Availability NocStore::availabilityFrom(const std::function<QString(int column)> &cell)
+{
+    return {cell(0), cell(1), cell(2), cell(3).toDouble(), cell(4).toInt(), cell(5).toDouble(), cell(6).toDouble()};
 }
 
 int NocStore::outageDataErrors(const Period &period, const Filter &filter)
@@ -179,23 +186,23 @@ std::vector<NocStore::DayCount> NocStore::outagesPerDay(const Period &period, co
     return perDay(sql, params);
 }
 
-std::vector<NocStore::DayCount> NocStore::complaintsLoggedPerDay(const Period &period, const Filter &filter)
+std::vector<NocStore::DayCount> NocStore::complaintsPerDay(const QString &column, const QString &condition, const Period &period,
+                                                           const Filter &filter)
 {
     QVariantList params{period.start, period.end};
-    const QString day = piece(Piece::DayOf, QStringLiteral("[issue date]"));
-    const QString sql = QStringLiteral("SELECT %1, COUNT(*) FROM complain WHERE [issue date] >= ? AND [issue date] < ?%2 GROUP BY %1")
-                            .arg(day, filterSql(filter, params));
+    const QString sql = QStringLiteral("SELECT %1, COUNT(*) FROM complain WHERE %2 >= ? AND %2 < ?%3%4 GROUP BY %1")
+                            .arg(piece(Piece::DayOf, column), column, condition, filterSql(filter, params));
     return perDay(sql, params);
+}
+
+std::vector<NocStore::DayCount> NocStore::complaintsLoggedPerDay(const Period &period, const Filter &filter)
+{
+    return complaintsPerDay(QStringLiteral("[issue date]"), {}, period, filter);
 }
 
 std::vector<NocStore::DayCount> NocStore::complaintsClosedPerDay(const Period &period, const Filter &filter)
 {
-    QVariantList params{period.start, period.end};
-    const QString day = piece(Piece::DayOf, QStringLiteral("[close date]"));
-    const QString sql = QStringLiteral("SELECT %1, COUNT(*) FROM complain WHERE [close date] >= ? AND [close date] < ? "
-                                       "AND status = 'CLOSED'%2 GROUP BY %1")
-                            .arg(day, filterSql(filter, params));
-    return perDay(sql, params);
+    return complaintsPerDay(QStringLiteral("[close date]"), QStringLiteral(" AND status = 'CLOSED'"), period, filter);
 }
 
 } // namespace qvt

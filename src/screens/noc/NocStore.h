@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace qvt {
@@ -71,6 +72,8 @@ public:
     // first rows only.
     data::Statement availability(const Period &period, const Filter &filter, int top = 0) const;
     std::vector<Availability> availabilityRows(const Period &period, const Filter &filter, int top = 0);
+    // One row of that statement from its cells' texts (column by position).
+    static Availability availabilityFrom(const std::function<QString(int column)> &cell);
     // Outage rows touching the period whose up_time lies before their down_time: left out of
     // every figure and reported to the operator as data errors.
     int outageDataErrors(const Period &period, const Filter &filter);
@@ -96,6 +99,8 @@ public:
 private:
     QString piece(Piece p, const QString &a, const QString &b = {}) const;
     std::vector<DayCount> perDay(const QString &sql, const QVariantList &params);
+    // Complaints by the day of a date-time column in the period, with a further condition.
+    std::vector<DayCount> complaintsPerDay(const QString &column, const QString &condition, const Period &period, const Filter &filter);
 };
 
 } // namespace qvt

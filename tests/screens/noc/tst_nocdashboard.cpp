@@ -120,17 +120,19 @@ private slots:
         QCOMPARE(lines.size(), 2);
         const auto points = [&](int i) { return qobject_cast<QLineSeries *>(lines.at(i))->points(); };
         QCOMPARE(points(0).size(), 31);
-        QCOMPARE(points(0).at(28), QPointF(28, 1)); // logged 3-Mar (30 h ago)
-        QCOMPARE(points(0).at(27), QPointF(27, 1)); // logged 2-Mar (the closed one)
+        QCOMPARE(points(0).at(27), QPointF(27, 0));
+        QCOMPARE(points(0).at(28), QPointF(28, 1)); // logged 3-Mar (the closed one)
+        QCOMPARE(points(0).at(29), QPointF(29, 1)); // logged 4-Mar (30 h ago)
         QCOMPARE(points(0).at(30), QPointF(30, 1));
         QCOMPARE(points(1).at(29), QPointF(29, 1)); // closed 4-Mar
+        QCOMPARE(points(1).at(30), QPointF(30, 0));
 
         // A hover shows the figure.
         auto *set = qobject_cast<QAbstractBarSeries *>(d.chart("Chart1")->series().first())->barSets().first();
         emit set->hovered(true, 27);
         QCOMPARE(d.shown("Label5"), QStringLiteral("2-Mar-22: 12 OUTAGES"));
         emit qobject_cast<QLineSeries *>(lines.at(1))->hovered(QPointF(29.2, 1), true);
-        QCOMPARE(d.shown("Label5"), QStringLiteral("4-Mar-22: 0 LOGGED, 1 CLOSED"));
+        QCOMPARE(d.shown("Label5"), QStringLiteral("4-Mar-22: 1 LOGGED, 1 CLOSED"));
         auto *worstSet = qobject_cast<QAbstractBarSeries *>(d.chart("Chart3")->series().first())->barSets().first();
         emit worstSet->hovered(true, 9);
         QCOMPARE(d.shown("Label5"), QStringLiteral("AP-12 (DELHI / NORTH DELHI): 98.333 %, 1 OUTAGES, MTTR 720.0 MIN"));
