@@ -167,7 +167,7 @@ public:
     static PostgresNetwork *get(int customers)
     {
         auto &n = all()[customers];
-        if (!n && ScratchPostgres::configured())
+        if (!n && bench::ScratchPostgres::configured())
             n.reset(new PostgresNetwork(customers));
         return n.get();
     }
@@ -192,7 +192,7 @@ private:
         admin::generateNetwork(db, options, kGeneratedAt);
     }
 
-    ScratchPostgres m_database;
+    bench::ScratchPostgres m_database;
 };
 
 // The whole SUBMIT of one desk on PostgreSQL (no other desk at work).

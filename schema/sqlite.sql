@@ -192,6 +192,9 @@ CREATE INDEX ix_complain_open_srv ON complain(srv, pending) WHERE status <> 'CLO
 CREATE INDEX ix_complain_open_issue ON complain([issue date]) WHERE status <> 'CLOSED';
 CREATE INDEX ix_complain_issue ON complain([issue date]);
 CREATE INDEX ix_complain_close ON complain([close date], ne);
+-- The NOC dashboard's ageing of the open complaints per SSA and per engineer.
+CREATE INDEX ix_complain_open_ssa_age ON complain(ssa, [issue date], circle) WHERE status <> 'CLOSED';
+CREATE INDEX ix_complain_open_fe_age ON complain(fe, [issue date], circle, ssa) WHERE status <> 'CLOSED';
 
 CREATE TABLE offline_user (
     id TEXT COLLATE NOCASE,
@@ -252,7 +255,7 @@ CREATE TABLE olt_status (
 CREATE INDEX ix_olt_status_status ON olt_status(Status, fault_id);
 -- The NOC dashboard: outages by the period they touch, and every access point once.
 CREATE INDEX ix_olt_status_down ON olt_status(down_time);
-CREATE INDEX ix_olt_status_up ON olt_status(up_time);
+CREATE INDEX ix_olt_status_up ON olt_status(up_time, down_time, circle, SSA, equipment);
 CREATE INDEX ix_olt_status_equipment ON olt_status(circle, SSA, equipment);
 
 CREATE TABLE AP_RFO (

@@ -37,15 +37,34 @@ const QString kAll = QStringLiteral("ALL");
 constexpr int kDefaultDays = 30;
 constexpr int kWorstCount = 10;
 
-// The day axis' labels: a date on every step-th day so that about eight show, unrotated. A
-// category axis needs distinct labels, so the days between carry distinct invisible ones.
+// The day axis' labels: the day of the month (the chart's title names the months), on every
+// step-th day when the period is longer than a month. A category axis needs distinct labels, so
+// a repeated day number carries invisible characters, and the days between carry distinct
+// invisible labels.
 QStringList dayLabels(const QList<QDate> &days)
 {
-    const int step = qMax(1, int((days.size() + 7) / 8));
+    const int step = qMax(1, int((days.size() + 30) / 31));
     QStringList labels;
     for (int i = 0; i < days.size(); ++i)
-        labels << (i % step == 0 ? QLocale::c().toString(days.at(i), QStringLiteral("d-MMM")) : QString(i + 1, QChar(0x200B)));
+        labels << (i % step == 0 ? QString::number(days.at(i).day()) + QString(i / 28, QChar(0x200B)) : QString(i + 1, QChar(0x200B)));
     return labels;
+}
+
+// "13-Nov-26 TO 13-Dec-26": the days a chart covers.
+QString periodText(const QList<QDate> &days)
+{
+    return days.isEmpty() ? QString() : QStringLiteral("%1 TO %2").arg(data::formatShortDate(days.first()), data::formatShortDate(days.last()));
+}
+
+// A day axis under the chart's bars or points.
+QBarCategoryAxis *dayAxis(const QList<QDate> &days)
+{
+    auto *x = new QBarCategoryAxis;
+    x->append(dayLabels(days));
+    QFont small = x->labelsFont();
+    small.setPointSizeF(qMax(6.0, small.pointSizeF() - 2));
+    x->setLabelsFont(small);
+    return x;
 }
 
 // Every day the period touches, in order.
@@ -212,8 +231,8 @@ void NocDashboard::showFigures()
 
 void NocDashboard::drawOutages(const NocStore::Period &period, const std::vector<NocStore::DayCount> &outages)
 {
-    QChart *chart = freshChart(ui->Chart1, QStringLiteral("OUTAGES PER DAY"));
     const QList<QDate> days = daysOf(period);
+    QChart *chart = freshChart(ui->Chart1, QStringLiteral("OUTAGES PER DAY, %1").arg(periodText(days)));
     const QList<int> counts = countsOn(days, outages);
     auto *set = new QBarSet(QStringLiteral("OUTAGES"));
     int largest = 0;
@@ -224,8 +243,7 @@ void NocDashboard::drawOutages(const NocStore::Period &period, const std::vector
     auto *series = new QBarSeries;
     series->append(set);
     chart->addSeries(series);
-    auto *x = new QBarCategoryAxis;
-    x->append(dayLabels(days));
+    QBarCategoryAxis *x = dayAxis(days);
     chart->addAxis(x, Qt::AlignBottom);
     series->attachAxis(x);
     QValueAxis *y = countAxis(largest);
@@ -240,8 +258,8 @@ void NocDashboard::drawOutages(const NocStore::Period &period, const std::vector
 void NocDashboard::drawComplaints(const NocStore::Period &period, const std::vector<NocStore::DayCount> &logged,
                                   const std::vector<NocStore::DayCount> &closed)
 {
-    QChart *chart = freshChart(ui->Chart2, QStringLiteral("COMPLAINTS LOGGED AND CLOSED PER DAY"));
     const QList<QDate> days = daysOf(period);
+    QChart *chart = freshChart(ui->Chart2, QStringLiteral("COMPLAINTS LOGGED AND CLOSED PER DAY, %1").arg(periodText(days)));
     const QList<int> in = countsOn(days, logged);
     const QList<int> out = countsOn(days, closed);
     auto *loggedSeries = new QLineSeries;
@@ -254,8 +272,7 @@ void NocDashboard::drawComplaints(const NocStore::Period &period, const std::vec
         closedSeries->append(i, out.at(i));
         largest = qMax(largest, qMax(in.at(i), out.at(i)));
     }
-    auto *x = new QBarCategoryAxis;
-    x->append(dayLabels(days));
+    QBarCategoryAxis *x = dayAxis(days);
     chart->addAxis(x, Qt::AlignBottom);
     QValueAxis *y = countAxis(largest);
     chart->addAxis(y, Qt::AlignLeft);

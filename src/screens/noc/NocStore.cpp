@@ -9,15 +9,15 @@ namespace qvt {
 namespace {
 
 // " AND circle=? AND SSA=?" for the filters that are set, with their values.
-QString filterSql(const NocStore::Filter &filter, QVariantList &params)
+QString filterSql(const NocStore::Filter &filter, QVariantList &params, const QString &table = {})
 {
     QString sql;
     if (!filter.circle.isEmpty()) {
-        sql += QStringLiteral(" AND circle=?");
+        sql += QStringLiteral(" AND %1circle=?").arg(table);
         params << filter.circle;
     }
     if (!filter.ssa.isEmpty()) {
-        sql += QStringLiteral(" AND SSA=?");
+        sql += QStringLiteral(" AND %1SSA=?").arg(table);
         params << filter.ssa;
     }
     return sql;
@@ -37,6 +37,20 @@ QString NocStore::piece(data::Backend backend, Piece p, const QString &a, const 
         case data::Backend::SqlServer: return QStringLiteral("(DATEDIFF(second, %1, %2) / 60.0)").arg(a, b);
         }
         break;
+    case Piece::AccessPoints:
+        if (backend == data::Backend::PostgreSql) {
+            // Every access point once, read as a skip over the index (circle, ssa, equipment):
+            // one probe per access point instead of hashing every outage row under the
+            // case-insensitive collation.
+            return QStringLiteral(
+                "(WITH RECURSIVE points AS ("
+                "(SELECT circle, ssa, equipment FROM olt_status WHERE equipment IS NOT NULL ORDER BY circle, ssa, equipment LIMIT 1) "
+                "UNION ALL SELECT n.circle, n.ssa, n.equipment FROM points t CROSS JOIN LATERAL "
+                "(SELECT o.circle, o.ssa, o.equipment FROM olt_status o WHERE (o.circle, o.ssa, o.equipment) > (t.circle, t.ssa, t.equipment) "
+                "AND o.equipment IS NOT NULL ORDER BY o.circle, o.ssa, o.equipment LIMIT 1) n) "
+                "SELECT circle, ssa, equipment FROM points)");
+        }
+        return QStringLiteral("(SELECT DISTINCT circle, SSA, equipment FROM olt_status WHERE equipment IS NOT NULL)");
     case Piece::DayOf:
         // SQLite keeps date-times as ISO text: its day is the text "yyyy-mm-dd".
         return backend == data::Backend::Sqlite ? QStringLiteral("date(%1)").arg(a) : QStringLiteral("CAST(%1 AS DATE)").arg(a);
@@ -58,14 +72,14 @@ data::Statement NocStore::availability(const Period &period, const Filter &filte
     // The outages are found by their up_time (after the period's start, or none yet): the
     // selective side in a table of years of outages; the two kinds are read apart so that each
     // uses the index.
-    // The values in the order of their places: the period's length, the points' filter, then
-    // the clip ends, the range and the filter of the outages.
+    // The values in the order of their places: the period's length, the clip ends, the range
+    // and the filter of the outages (ended ones, then open ones), the filter of the points.
     QVariantList params{period.seconds()};
-    const QString pointFilter = filterSql(filter, params);
     params << period.start << period.start << period.end << period.end << period.start << period.end;
     const QString outageFilter = filterSql(filter, params);
     params << period.start << period.start << period.end << period.end;
     filterSql(filter, params);
+    const QString pointFilter = filterSql(filter, params, QStringLiteral("p."));
 
     const QString partition = QStringLiteral("PARTITION BY circle, SSA, equipment ORDER BY s, e");
     const QString sql =
@@ -75,7 +89,7 @@ data::Statement NocStore::availability(const Period &period, const Filter &filte
             "COALESCE(d.outages, 0) AS OUTAGES, "
             "ROUND(CAST(COALESCE(d.minutes, 0) AS NUMERIC(14,1)), 1) AS [DOWN MINUTES], "
             "ROUND(CAST(COALESCE(d.minutes / d.outages, 0) AS NUMERIC(14,1)), 1) AS [MTTR MINUTES] "
-            "FROM (SELECT DISTINCT circle, SSA, equipment FROM olt_status WHERE equipment IS NOT NULL%2) p "
+            "FROM %2 p "
             "LEFT JOIN (SELECT circle, SSA, equipment, COUNT(*) AS outages, SUM(%3) AS minutes FROM "
             "(SELECT circle, SSA, equipment, MIN(s) AS s, MAX(e) AS e FROM "
             "(SELECT circle, SSA, equipment, s, e, "
@@ -89,9 +103,10 @@ data::Statement NocStore::availability(const Period &period, const Filter &filte
             "GROUP BY circle, SSA, equipment, island) merged "
             "GROUP BY circle, SSA, equipment) d "
             "ON d.circle = p.circle AND d.SSA = p.SSA AND d.equipment = p.equipment "
+            "WHERE p.equipment IS NOT NULL%6 "
             "ORDER BY 4, 5 DESC, p.circle, p.SSA, p.equipment")
-            .arg(top > 0 ? QStringLiteral("TOP %1 ").arg(top) : QString(), pointFilter, piece(Piece::MinutesBetween, QStringLiteral("s"), QStringLiteral("e")),
-                 partition, outageFilter);
+            .arg(top > 0 ? QStringLiteral("TOP %1 ").arg(top) : QString(), piece(Piece::AccessPoints),
+                 piece(Piece::MinutesBetween, QStringLiteral("s"), QStringLiteral("e")), partition, outageFilter, pointFilter);
     return {sql, params};
 }
 
@@ -202,7 +217,9 @@ std::vector<NocStore::DayCount> NocStore::complaintsLoggedPerDay(const Period &p
 
 std::vector<NocStore::DayCount> NocStore::complaintsClosedPerDay(const Period &period, const Filter &filter)
 {
-    return complaintsPerDay(QStringLiteral("[close date]"), QStringLiteral(" AND status = 'CLOSED'"), period, filter);
+    // By the close date alone, as the NOC performance figures count closed complaints: one
+    // reopened since was still closed that day.
+    return complaintsPerDay(QStringLiteral("[close date]"), {}, period, filter);
 }
 
 } // namespace qvt

@@ -93,6 +93,7 @@ public:
     enum class Piece {
         MinutesBetween, // %1, %2: date-times; the minutes from %1 to %2, with fractions
         DayOf,          // %1: a date-time; its calendar day
+        AccessPoints,   // a derived table of every (circle, SSA, equipment) of olt_status, once
     };
     static QString piece(data::Backend backend, Piece piece, const QString &a, const QString &b = {});
 
