@@ -37,33 +37,20 @@ const QString kAll = QStringLiteral("ALL");
 constexpr int kDefaultDays = 30;
 constexpr int kWorstCount = 10;
 
-// The day axis' labels: the day of the month (the chart's title names the months), on every
-// step-th day when the period is longer than a month. A category axis needs distinct labels, so
-// a repeated day number carries invisible characters, and the days between carry distinct
-// invisible labels.
-QStringList dayLabels(const QList<QDate> &days)
-{
-    const int step = qMax(1, int((days.size() + 30) / 31));
-    QStringList labels;
-    for (int i = 0; i < days.size(); ++i)
-        labels << (i % step == 0 ? QString::number(days.at(i).day()) + QString(i / 28, QChar(0x200B)) : QString(i + 1, QChar(0x200B)));
-    return labels;
-}
-
 // "13-Nov-26 TO 13-Dec-26": the days a chart covers.
 QString periodText(const QList<QDate> &days)
 {
     return days.isEmpty() ? QString() : QStringLiteral("%1 TO %2").arg(data::formatShortDate(days.first()), data::formatShortDate(days.last()));
 }
 
-// A day axis under the chart's bars or points.
+// A day axis under the chart's bars or points. A month of days leaves too little room for a
+// readable label under each, so the chart's title names the period and a hover names the day.
 QBarCategoryAxis *dayAxis(const QList<QDate> &days)
 {
     auto *x = new QBarCategoryAxis;
-    x->append(dayLabels(days));
-    QFont small = x->labelsFont();
-    small.setPointSizeF(qMax(6.0, small.pointSizeF() - 2));
-    x->setLabelsFont(small);
+    for (const QDate &day : days)
+        x->append(day.toString(Qt::ISODate));
+    x->setLabelsVisible(false);
     return x;
 }
 

@@ -95,10 +95,10 @@ public:
         DayOf,          // %1: a date-time; its calendar day
         AccessPoints,   // a derived table of every (circle, SSA, equipment) of olt_status, once
     };
-    static QString piece(data::Backend backend, Piece piece, const QString &a, const QString &b = {});
+    static QString piece(data::Backend backend, Piece piece, const QString &a = {}, const QString &b = {});
 
 private:
-    QString piece(Piece p, const QString &a, const QString &b = {}) const;
+    QString piece(Piece p, const QString &a = {}, const QString &b = {}) const;
     std::vector<DayCount> perDay(const QString &sql, const QVariantList &params);
     // Complaints by the day of a date-time column in the period, with a further condition.
     std::vector<DayCount> complaintsPerDay(const QString &column, const QString &condition, const Period &period, const Filter &filter);
