@@ -253,7 +253,9 @@ CREATE INDEX ix_olt_status_status ON olt_status(Status, fault_id);
 -- The NOC dashboard: outages by the period they touch, and every access point once.
 CREATE INDEX ix_olt_status_down ON olt_status(down_time);
 CREATE INDEX ix_olt_status_up ON olt_status(up_time, down_time, circle, SSA, equipment);
-CREATE INDEX ix_olt_status_equipment ON olt_status(circle, SSA, equipment);
+-- Equipment first: an index in the order (circle, SSA, equipment) would be taken by SQLite to
+-- feed the merging of outages in that order, reading every outage instead of the period's.
+CREATE INDEX ix_olt_status_equipment ON olt_status(equipment, circle, SSA);
 
 CREATE TABLE AP_RFO (
     RFO NVARCHAR(120)

@@ -39,15 +39,15 @@ QString NocStore::piece(data::Backend backend, Piece p, const QString &a, const 
         break;
     case Piece::AccessPoints:
         if (backend == data::Backend::PostgreSql) {
-            // Every access point once, read as a skip over the index (circle, ssa, equipment):
+            // Every access point once, read as a skip over the index (equipment, circle, ssa):
             // one probe per access point instead of hashing every outage row under the
             // case-insensitive collation.
             return QStringLiteral(
                 "(WITH RECURSIVE points AS ("
-                "(SELECT circle, ssa, equipment FROM olt_status WHERE equipment IS NOT NULL ORDER BY circle, ssa, equipment LIMIT 1) "
-                "UNION ALL SELECT n.circle, n.ssa, n.equipment FROM points t CROSS JOIN LATERAL "
-                "(SELECT o.circle, o.ssa, o.equipment FROM olt_status o WHERE (o.circle, o.ssa, o.equipment) > (t.circle, t.ssa, t.equipment) "
-                "AND o.equipment IS NOT NULL ORDER BY o.circle, o.ssa, o.equipment LIMIT 1) n) "
+                "(SELECT equipment, circle, ssa FROM olt_status WHERE equipment IS NOT NULL ORDER BY equipment, circle, ssa LIMIT 1) "
+                "UNION ALL SELECT n.equipment, n.circle, n.ssa FROM points t CROSS JOIN LATERAL "
+                "(SELECT o.equipment, o.circle, o.ssa FROM olt_status o WHERE (o.equipment, o.circle, o.ssa) > (t.equipment, t.circle, t.ssa) "
+                "AND o.equipment IS NOT NULL ORDER BY o.equipment, o.circle, o.ssa LIMIT 1) n) "
                 "SELECT circle, ssa, equipment FROM points)");
         }
         return QStringLiteral("(SELECT DISTINCT circle, SSA, equipment FROM olt_status WHERE equipment IS NOT NULL)");
