@@ -103,8 +103,8 @@ CREATE TABLE cdata (
     cluster text COLLATE qvt_ci             -- 29
 );
 CREATE INDEX ix_cdata_id ON cdata(id);
--- The duplicate-customer check compares ids with their blanks trimmed.
-CREATE INDEX ix_cdata_id_trimmed ON cdata(LTRIM(RTRIM(id)));
+-- The duplicate-customer check compares ids with their blanks trimmed, in any case.
+CREATE INDEX ix_cdata_id_trimmed ON cdata(UPPER(LTRIM(RTRIM(id))));
 CREATE INDEX ix_cdata_indicator ON cdata(indicator);
 CREATE INDEX ix_cdata_ba ON cdata(ba);
 CREATE INDEX ix_cdata_mobile ON cdata(mobile);

@@ -202,7 +202,8 @@ void QueryResultModel::fetchAll()
 
 QVariant QueryResultModel::data(const QModelIndex &index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_shown
+    // The tooltip shows a cell whole where its column cuts it.
+    if ((role != Qt::DisplayRole && role != Qt::ToolTipRole) || !index.isValid() || index.row() >= m_shown
         || index.column() >= m_table->columnCount())
         return {};
     return m_table->cell(index.row(), index.column());
@@ -242,8 +243,15 @@ void ResultGrid::setColumnWidthTwips(int column, int twips)
 
 void ResultGrid::applyWidths()
 {
-    for (auto it = m_widthsTwips.cbegin(); it != m_widthsTwips.cend(); ++it)
-        setColumnWidth(it.key(), qRound(it.value() * logicalDpiX() / 1440.0));
+    // A column is as wide as what it shows (the rows read so far), so that a mobile number or
+    // a date is never cut, and at least its given width; a long text stops at about 40
+    // characters (the rest shows in the cell's tooltip and the export).
+    const int longest = fontMetrics().averageCharWidth() * 40;
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        const auto given = m_widthsTwips.constFind(column);
+        const int contents = qMin(qMax(sizeHintForColumn(column), horizontalHeader()->sectionSizeHint(column)), longest);
+        setColumnWidth(column, given != m_widthsTwips.cend() ? qMax(contents, qRound(*given * logicalDpiX() / 1440.0)) : contents);
+    }
 }
 
 QString rowCounterText(int dataRows) { return QStringLiteral("OPEN FAULT: ") + QString::number(dataRows); }

@@ -166,7 +166,7 @@ int ComplaintStore::close(qint64 number, const QString &block, const QDateTime &
 {
     return m_db.exec(QStringLiteral("update complain set Status='CLOSED',description=")
                          + m_db.dialect().appendText(QStringLiteral("description"))
-                         + QStringLiteral(",[close date]=?,Pending=?,ne=?,cat=? where id=?"),
+                         + QStringLiteral(",[close date]=?,Pending=?,ne=?,cat=? where id=? and Status<>'CLOSED'"),
                      {block, closed, pending, user, cat, number});
 }
 

@@ -2,6 +2,7 @@
 
 #include "data/DateTexts.h"
 #include "data/Db.h"
+#include "screens/common/NumberRules.h"
 #include "screens/customer/ResourcePools.h"
 
 namespace qvt::customer {
@@ -58,11 +59,11 @@ std::optional<QString> CustomerStore::siteAddress(const QString &site)
 
 int CustomerStore::duplicateCustomerRows(const QString &userId)
 {
-    // The index on the trimmed id finds the candidates (the database compares them without
-    // regard to case); the rule itself is exact.
+    // The index on the trimmed, upper-case id finds the candidates on every engine (SQLite
+    // compares a function's result with case); the rule itself is checked here.
     int n = 0;
-    m_db.each(QStringLiteral("SELECT id FROM cdata WHERE LTRIM(RTRIM(id)) = ?"), {userId}, [&](const data::Row &row) {
-        if (trimBlanks(row.text(0)) == userId)
+    m_db.each(QStringLiteral("SELECT id FROM cdata WHERE UPPER(LTRIM(RTRIM(id))) = UPPER(?)"), {userId}, [&](const data::Row &row) {
+        if (trimBlanks(row.text(0)).compare(userId, Qt::CaseInsensitive) == 0)
             ++n;
     });
     return n;
@@ -78,6 +79,10 @@ RegistrationResult CustomerStore::registerCustomer(const NewCustomer &c, const Q
     }
     if (isFreeMarker(c.userId)) {
         r.outcome = Outcome::ReservedId;
+        return r;
+    }
+    if (!isDigitsOnly(c.mobile.trimmed())) {
+        r.outcome = Outcome::MobileNotDigits;
         return r;
     }
     m_db.transaction([&] {
@@ -96,7 +101,7 @@ RegistrationResult CustomerStore::registerCustomer(const NewCustomer &c, const Q
             macFound = row.text(0);
             macHolder = row.text(1);
         });
-        if (held && held->id == c.userId) {
+        if (held && held->id.compare(c.userId, Qt::CaseInsensitive) == 0) {
             r.outcome = Outcome::IdHoldsVlan;
             r.heldInnerVlan = held->innerVlan;
             return;

@@ -41,6 +41,7 @@ struct RegistrationResult {
     enum class Outcome {
         Registered,        // the inner VLAN is bound and the customer row stored
         MissingData,       // a required field is empty
+        MobileNotDigits,   // the mobile number is not digits only
         ReservedId,        // the user id is the pools' free marker "NA"
         DuplicateCustomer, // duplicateRows customer rows carry this id
         IdHoldsVlan,       // the id already holds heldInnerVlan
@@ -81,7 +82,8 @@ public:
     // VLAN and stores the customer row; on any refusal nothing is written.
     RegistrationResult registerCustomer(const NewCustomer &customer, const QDate &today);
 
-    // The customer rows whose id, blanks trimmed, is exactly this id (with case).
+    // The customer rows whose id, blanks trimmed, is this id in any case (a customer id is
+    // one id however it is typed, as every look-up of a customer finds it).
     int duplicateCustomerRows(const QString &userId);
 };
 
