@@ -255,3 +255,10 @@ CREATE INDEX ix_olt_status_status ON olt_status(status, fault_id);
 CREATE TABLE ap_rfo (
     rfo text COLLATE qvt_ci
 );
+
+-- The version of this schema, one row. "qvt-crm-admin upgrade" brings an older database to
+-- the program's version step by step; a database newer than the program is refused.
+CREATE TABLE schema_version (
+    version INTEGER NOT NULL
+);
+INSERT INTO schema_version (version) VALUES (1);

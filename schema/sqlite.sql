@@ -254,3 +254,10 @@ CREATE INDEX ix_olt_status_status ON olt_status(Status, fault_id);
 CREATE TABLE AP_RFO (
     RFO TEXT COLLATE NOCASE
 );
+
+-- The version of this schema, one row. "qvt-crm-admin upgrade" brings an older database to
+-- the program's version step by step; a database newer than the program is refused.
+CREATE TABLE schema_version (
+    version INTEGER NOT NULL
+);
+INSERT INTO schema_version (version) VALUES (1);

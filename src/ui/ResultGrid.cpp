@@ -46,7 +46,7 @@ qsizetype topLevelOrderBy(const QString &sql)
 
 } // namespace
 
-QString countStatement(const QString &sql, const data::Dialect &dialect)
+QString countStatement(const QString &sql, const data::Engine &engine)
 {
     QString inner = sql.trimmed();
     while (inner.endsWith(u';'))
@@ -54,7 +54,7 @@ QString countStatement(const QString &sql, const data::Dialect &dialect)
     static const QRegularExpression top(QStringLiteral("^\\s*select\\s+(distinct\\s+)?top\\s"), QRegularExpression::CaseInsensitiveOption);
     if (top.match(inner).hasMatch()) {
         // TOP becomes a LIMIT at the end of the inner statement on the other engines.
-        inner = dialect.translate(inner);
+        inner = engine.translate(inner);
     } else {
         const qsizetype at = topLevelOrderBy(inner);
         if (at >= 0)
@@ -117,8 +117,7 @@ void QueryResultModel::bind(data::Db &db, const QString &sql, const QVariantList
     const bool more = first == kBatchRows;
     if (more) {
         // The whole result is counted by the database on the action's connection, not read.
-        const data::Dialect &dialect = db.dialect();
-        const QString counting = countStatement(sql, dialect);
+        const QString counting = countStatement(sql, db.engine());
         try {
             total = db.firstRow(counting, params)->text(0).toInt();
         } catch (const DbError &) {

@@ -43,7 +43,7 @@ std::optional<QString> CustomerStore::ngnRowText(const QString &provider, const 
 
 std::optional<CustomerStore::VlanProposal> CustomerStore::freeVlan(const QString &site)
 {
-    const auto row = m_db.firstRow(QStringLiteral("select TOP 1 OUT_VLAN, IN_VLAN from OLT where SITE=? AND ID='NA'"), {site});
+    const auto row = m_db.firstRow(QStringLiteral("select TOP 1 OUT_VLAN, IN_VLAN from OLT where SITE=? AND ID COLLATE Latin1_General_BIN2='NA'"), {site});
     if (!row)
         return std::nullopt;
     return VlanProposal{row->text(0), row->text(1)};
@@ -112,7 +112,20 @@ RegistrationResult CustomerStore::registerCustomer(const NewCustomer &c, const Q
             return;
         }
 
-        const VlanTake take = takeFreeVlan(m_db, c.site, c.outerVlan, c.innerVlan, c.userId, c.mac);
+        r.outerVlan = c.outerVlan;
+        r.innerVlan = c.innerVlan;
+        VlanTake take = takeFreeVlan(m_db, c.site, c.outerVlan, c.innerVlan, c.userId, c.mac);
+        if (take.result == VlanTake::Result::HeldByOther && c.nextFreeIfTaken) {
+            // Another desk was quicker: the next free row that no other desk is taking now.
+            const auto next = m_db.firstRow(QStringLiteral("select TOP 1 OUT_VLAN, IN_VLAN from OLT WITH (UPDLOCK, READPAST) "
+                                                           "where SITE=? AND ID COLLATE Latin1_General_BIN2='NA'"),
+                                            {c.site});
+            if (next) {
+                r.outerVlan = next->text(0);
+                r.innerVlan = next->text(1);
+                take = takeFreeVlan(m_db, c.site, r.outerVlan, r.innerVlan, c.userId, c.mac);
+            }
+        }
         if (take.result != VlanTake::Result::Taken) {
             r.outcome = take.result == VlanTake::Result::HeldByOther ? Outcome::VlanTaken : Outcome::NoSuchVlan;
             r.holder = take.holder;

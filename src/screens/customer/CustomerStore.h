@@ -31,6 +31,9 @@ struct NewCustomer {
     QString innerVlan;
     QString engineer;
     QString cluster;
+    // The inner VLAN is the site's proposal: when another desk took it meanwhile, the site's
+    // next free one is taken in the same transaction (RegistrationResult tells which).
+    bool nextFreeIfTaken = false;
     QString sip;     // SIP domain / VoIP VLAN
     QString account; // SIP user / SIP password
     QString wifi;    // Wi-Fi name / Wi-Fi password
@@ -53,6 +56,8 @@ struct RegistrationResult {
     int duplicateRows = 0;
     QString heldInnerVlan;
     QString holder;
+    QString outerVlan; // Registered: the VLANs bound, the proposal's or the next free ones
+    QString innerVlan;
 };
 
 // The statements of the registration screen (Form1).
