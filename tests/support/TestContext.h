@@ -33,7 +33,8 @@ public:
 };
 
 // Environment for every test program: offscreen windows, QtWebEngine without sandbox, and
-// the standard folders of Qt's test mode (nothing lands in the user's real documents).
+// the standard folders of Qt's test mode (nothing lands in the user's real documents). As in
+// the program, no OpenGL share context at start: the browser module's loader makes it.
 void prepareTestEnvironment();
 
 // Every Qt warning that a test did not expect fails it. Call from init().
