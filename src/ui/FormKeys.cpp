@@ -82,6 +82,11 @@ void onDoubleClick(QWidget *widget, std::function<void()> fn)
         combo->lineEdit()->installEventFilter(filter);
 }
 
+void onClick(QWidget *widget, std::function<void()> fn)
+{
+    widget->installEventFilter(new CallbackFilter(widget, QEvent::MouseButtonPress, std::move(fn)));
+}
+
 void prepareList(QComboBox *combo, const QString &text)
 {
     combo->setEditable(true);
