@@ -135,7 +135,7 @@ void SlaBoard::showRepeatedDown()
         period[i] = data::parseDateTimeText(boxes[i]->text());
         if (!period[i].isValid()) {
             m_ctx.messages.info(titles::QvtNoc, QStringLiteral("THE %1 OF THE PERIOD \"%2\" IS NOT A DATE AND TIME. TYPE IT AS "
-                                                              "2022-03-04 00:00:01 OR 4-Mar-22 0:0 AM, OR DOUBLE-CLICK THE BOX "
+                                                              "2022-03-04 00:00:01 OR 4-Mar-22 12:0 AM, OR DOUBLE-CLICK THE BOX "
                                                               "FOR THE PREVIOUS DAY.")
                                                     .arg(QLatin1String(names[i]), boxes[i]->text()));
             boxes[i]->setFocus();
