@@ -12,6 +12,8 @@
 #include "screens/faults/SsaDirectory.h"
 #include "ui/ClickableLabel.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QtTest>
 
 using namespace qvt;
@@ -160,6 +162,11 @@ private slots:
         QCOMPARE(f.entries("Combo5"), QStringList({"AP SECTOR", "ROUTER", "P2P", "AP OMNI"}));
         QCOMPARE(f.entries("Combo7"), QStringList({"OCLAN", "DSLAM", "TYRE-1", "TYRE-2", "ONU/OLT"}));
         QCOMPARE(f.entries("Combo9"), QStringList({"DIRECT FROM ZARU PORT", "VIA ZARU TX MEDIA", "QVT WIRELESS P2P", "ZARU FTTH"}));
+
+        // The circle list losing the focus (to another window) is no choice: the SSA stays.
+        QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(f.list("Combo1")->lineEdit(), &out);
+        QCOMPARE(f.shown("Combo2"), QStringLiteral("KOTA"));
 
         f.type("Text6", "9");
         d.t.messages.answerNext(true);
