@@ -8,6 +8,11 @@
 #include "screens/complaints/ComplaintDesk.h"
 #include "screens/complaints/NocPerformanceWindow.h"
 #include "screens/complaints/OpenComplaintBoard.h"
+#include "screens/faults/CircleDirectory.h"
+#include "screens/faults/EquipmentDirectory.h"
+#include "screens/faults/FaultDesk.h"
+#include "screens/faults/SlaBoard.h"
+#include "screens/faults/SsaDirectory.h"
 
 // One line per screen the program has; the main menu enables the entries of the screens
 // registered here.
@@ -26,6 +31,11 @@ void registerScreens(ScreenRegistry &registry)
     registry.add(forms::ComplaintDesk, Placement::MdiMaximized, [](AppContext &c) { return new ComplaintDesk(c); });
     registry.add(forms::OpenComplaintBoard, Placement::MdiMaximized, [](AppContext &c) { return new OpenComplaintBoard(c); });
     registry.add(forms::NocPerformance, Placement::OwnWindowCentred, [](AppContext &c) { return new NocPerformanceWindow(c); });
+    registry.add(forms::FaultDesk, Placement::MdiMaximized, [](AppContext &c) { return new FaultDesk(c); });
+    registry.add(forms::CircleDirectory, Placement::OwnWindowCentred, [](AppContext &c) { return new CircleDirectory(c); });
+    registry.add(forms::SsaDirectory, Placement::OwnWindowCentred, [](AppContext &c) { return new SsaDirectory(c); });
+    registry.add(forms::EquipmentDirectory, Placement::OwnWindow, [](AppContext &c) { return new EquipmentDirectory(c); });
+    registry.add(forms::SlaBoard, Placement::MdiMaximized, [](AppContext &c) { return new SlaBoard(c); });
 }
 
 } // namespace qvt

@@ -125,6 +125,11 @@ void onDoubleClick(QWidget *widget, std::function<void()> fn)
         combo->lineEdit()->installEventFilter(filter);
 }
 
+void onClick(QWidget *widget, std::function<void()> fn)
+{
+    widget->installEventFilter(new CallbackFilter(widget, QEvent::MouseButtonPress, std::move(fn)));
+}
+
 void prepareList(QComboBox *combo, const QString &text)
 {
     combo->setEditable(true);
@@ -151,10 +156,18 @@ void addEntries(QComboBox *combo, const QStringList &entries)
 
 void setListText(QComboBox *combo, const QString &text)
 {
-    if (combo->isEditable())
-        combo->setEditText(text);
-    else
+    if (!combo->isEditable()) {
         combo->setCurrentText(text);
+        return;
+    }
+    // The entry of that text becomes the current one too: an editable list whose text names an
+    // entry other than its current one reports that entry as chosen when its box loses the
+    // focus (even to another window), which would run the list's choice as if the operator had
+    // made it.
+    const bool block = combo->blockSignals(true);
+    combo->setCurrentIndex(combo->findText(text));
+    combo->blockSignals(block);
+    combo->setEditText(text);
 }
 
 } // namespace qvt::ui

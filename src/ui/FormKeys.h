@@ -32,6 +32,9 @@ void onFocusLost(QWidget *widget, std::function<void()> fn);
 // Runs fn on a double-click in the widget.
 void onDoubleClick(QWidget *widget, std::function<void()> fn);
 
+// Runs fn when a mouse button is pressed in the widget (a click into a box).
+void onClick(QWidget *widget, std::function<void()> fn);
+
 // Drop-down lists behave as the desks know them: the text may be typed, adding entries
 // leaves the text as it is, and emptying the list empties the text too.
 void prepareList(QComboBox *combo, const QString &text = QString());
