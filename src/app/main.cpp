@@ -72,13 +72,13 @@ int main(int argc, char *argv[])
     auto database = qvt::databaseConfig(settings, parser.value(databaseOption), &error);
     if (!database) {
         QTextStream(stderr) << error << '\n';
-        QMessageBox::critical(nullptr, titles::QvtCrm, error);
+        QMessageBox::critical(nullptr, qvt::titles::QvtCrm, error);
         return 2;
     }
     const QString warning = settings.permissionWarning();
     if (!warning.isEmpty()) {
         QTextStream(stderr) << "warning: " << warning << '\n';
-        QMessageBox::warning(nullptr, titles::QvtCrm, warning);
+        QMessageBox::warning(nullptr, qvt::titles::QvtCrm, warning);
     }
 
     qvt::Program program(std::move(settings), *database);
