@@ -8,6 +8,9 @@
 #include "screens/complaints/ComplaintDesk.h"
 #include "screens/complaints/NocPerformanceWindow.h"
 #include "screens/complaints/OpenComplaintBoard.h"
+#include "screens/onu/EngineerDirectory.h"
+#include "screens/onu/OnuConfiguration.h"
+#include "screens/onu/UserApStatus.h"
 
 // One line per screen the program has; the main menu enables the entries of the screens
 // registered here.
@@ -26,6 +29,9 @@ void registerScreens(ScreenRegistry &registry)
     registry.add(forms::ComplaintDesk, Placement::MdiMaximized, [](AppContext &c) { return new ComplaintDesk(c); });
     registry.add(forms::OpenComplaintBoard, Placement::MdiMaximized, [](AppContext &c) { return new OpenComplaintBoard(c); });
     registry.add(forms::NocPerformance, Placement::OwnWindowCentred, [](AppContext &c) { return new NocPerformanceWindow(c); });
+    registry.add(forms::OnuConfiguration, Placement::MdiMaximized, [](AppContext &c) { return new onu::OnuConfiguration(c); });
+    registry.add(forms::UserAndApStatus, Placement::MdiMaximized, [](AppContext &c) { return new onu::UserApStatus(c); });
+    registry.add(forms::EngineerDirectory, Placement::OwnWindow, [](AppContext &c) { return new onu::EngineerDirectory(c); });
 }
 
 } // namespace qvt
