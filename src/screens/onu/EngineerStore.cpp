@@ -19,7 +19,8 @@ std::optional<EngineerStore::Engineer> EngineerStore::find(const QString &name)
 
 void EngineerStore::add(const QString &name, const QString &phone, const QString &area)
 {
-    m_db.exec(QStringLiteral("insert into engineer values(?,?,?)"), {name, phone, area});
+    // An empty area is stored as empty text, not as NULL.
+    m_db.exec(QStringLiteral("insert into engineer values(?,?,?)"), {name, phone, area.isNull() ? QStringLiteral("") : area});
 }
 
 int EngineerStore::setPhone(const QString &name, const QString &phone)

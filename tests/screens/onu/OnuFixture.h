@@ -6,6 +6,8 @@
 
 #include "TestDatabase.h"
 
+#include <QDir>
+#include <QFile>
 #include <QVariant>
 
 namespace qvt::test {
@@ -52,6 +54,15 @@ struct OnuFixture {
                        {QStringLiteral("PUNJAB"), QStringLiteral("ASR-OLT-1"), QStringLiteral("1031"), QStringLiteral("102"), mtnl, mtnlMac},
                        {QStringLiteral("DELHI"), QStringLiteral("ND-OLT-1"), QStringLiteral("1011"), QStringLiteral("103"), QStringLiteral("NA"), QStringLiteral("NA")},
                        {QStringLiteral("DELHI"), QStringLiteral("ND-OLT-1"), QStringLiteral("1011"), QStringLiteral("104"), QStringLiteral("NA"), QStringLiteral("NA")}});
+    }
+
+    // The SQLite database cannot be opened any more: its file is replaced by a folder.
+    static void makeUnreachable(TestDatabase &db)
+    {
+        const QString path = db.factory().config().path;
+        db.factory().closeIdle();
+        QFile::remove(path);
+        QDir().mkpath(path);
     }
 
     // Customers of every account state (status, policy), FTTH in NORTH DELHI unless said.
