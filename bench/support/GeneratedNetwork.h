@@ -15,4 +15,9 @@ inline const QDateTime kGeneratedAt(QDate(2022, 3, 5), QTime(15, 7));
 // as <name>-<customers>.db and reused by later runs. The factory lives as long as the program.
 const data::ConnectionFactory &generatedNetwork(const QString &name, const admin::GenerateOptions &options);
 
+// The same network generated once per run into a new database <name>_<customers> on the
+// PostgreSQL server of QVT_TEST_POSTGRES_URL (scripts/postgres.sh starts a throwaway one);
+// nullptr when the variable is not set. The databases are dropped when the program ends.
+const data::ConnectionFactory *generatedPostgresNetwork(const QString &name, const admin::GenerateOptions &options);
+
 } // namespace qvt::bench

@@ -83,6 +83,23 @@ private slots:
         QVERIFY(d.w->findChild<QWidget *>(QStringLiteral("WebBrowser1")));
     }
 
+    void tabGoesInReadingOrder()
+    {
+        Onu d;
+        d.w->show();
+        QVERIFY(QTest::qWaitForWindowActive(d.w.get()));
+        d.box("Text1")->setFocus();
+        QStringList chain{QApplication::focusWidget()->objectName()};
+        for (int i = 0; i < 31; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            chain << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(chain, QStringList({"Text1", "Command1", "Command2", "Command15", "Command11", "Command12", "Command13", "Label1",
+                                     "Label3", "Label6", "Text10", "Label7", "Command14", "Text2", "Text3", "Command3", "Command4",
+                                     "Combo1", "Text4", "Text5", "Text6", "Text7", "Command5", "Command6", "Command7", "Command16",
+                                     "Text8", "Label16", "Text9", "Command8", "Command9", "Command10"}));
+    }
+
     void searchFillsTheScreen_data()
     {
         QTest::addColumn<QString>("input");
