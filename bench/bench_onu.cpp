@@ -15,7 +15,6 @@
 
 #include <QCoreApplication>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 #include "GeneratedNetwork.h"
 
@@ -36,6 +35,8 @@ admin::GenerateOptions options(int customers)
 }
 
 enum class Engine { Sqlite, Postgres };
+
+constexpr int kCustomersPerSite = 200; // as the generator places them
 
 const data::ConnectionFactory *network(Engine engine, int customers)
 {
@@ -170,53 +171,16 @@ void BM_OnuSearchRaw(benchmark::State &state, Engine engine, int customers)
     if (skipped(state, f))
         return;
     data::Db db = f->open();
-    const data::Dialect &d = db.dialect();
-    auto run = [&](const QString &sql, const QVariantList &params) {
-        QSqlQuery q(db.connection());
-        q.setForwardOnly(true);
-        q.prepare(d.translate(sql));
-        for (const QVariant &p : params)
-            q.addBindValue(p);
-        if (!q.exec())
-            qFatal("statement failed: %s", qPrintable(sql));
-        QString last;
-        const int n = q.record().count();
-        while (q.next()) {
-            for (int c = 0; c < n; ++c)
-                benchmark::DoNotOptimize(q.value(c));
-            last = q.value(0).toString();
-        }
-        return last;
-    };
     int i = 0;
     for (auto _ : state) {
+        const int c = int((qint64(i) * 7919 + 13) % customers);
         const QString key = cleanSearchInput(searchKey(i++, customers));
-        QSqlQuery q(db.connection());
-        q.setForwardOnly(true);
-        q.prepare(d.translate(QStringLiteral("select * FROM CDATA WHERE ID=? or indicator=?")));
-        q.addBindValue(key);
-        q.addBindValue(key);
-        q.exec();
-        QString id, ap;
-        const int n = q.record().count();
-        while (q.next()) {
-            for (int c = 0; c < n; ++c)
-                benchmark::DoNotOptimize(q.value(c));
-            id = q.value(0).toString();
-            ap = q.value(26).toString();
-        }
-        run(QStringLiteral("select MAC, IN_VLAN FROM OLT WHERE ID=?"), {id});
-        run(QStringLiteral("select ip, LIVE FROM af_site WHERE site=?"), {ap});
-        run(QStringLiteral("select distinct ngn_provider FROM NGN"), {});
+        bench::rawQuery(db.connection(), db.dialect(), QStringLiteral("select * FROM CDATA WHERE ID=? or indicator=?"), {key, key});
+        bench::rawQuery(db.connection(), db.dialect(), QStringLiteral("select MAC, IN_VLAN FROM OLT WHERE ID=?"), {admin::generatedCustomerId(c)});
+        bench::rawQuery(db.connection(), db.dialect(), QStringLiteral("select ip, LIVE FROM af_site WHERE site=?"),
+                        {admin::generatedSiteName(c / kCustomersPerSite)});
+        bench::rawQuery(db.connection(), db.dialect(), QStringLiteral("select distinct ngn_provider FROM NGN"), {});
     }
-}
-
-QList<int> sizes()
-{
-    QList<int> out;
-    for (const QString &s : qEnvironmentVariable("QVT_BENCH_CUSTOMERS", QStringLiteral("10000,1000000")).split(u',', Qt::SkipEmptyParts))
-        out << s.trimmed().toInt();
-    return out;
 }
 
 } // namespace
@@ -231,7 +195,7 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark(name.c_str(), fn)->Unit(unit)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime();
     };
     for (const auto &[engine, engineName] : engines) {
-        for (int n : sizes()) {
+        for (int n : bench::customerCounts()) {
             const std::string s = std::string("/") + engineName + "/" + std::to_string(n);
             const Engine e = engine;
             for (const auto &[scope, scopeName] : scopes) {

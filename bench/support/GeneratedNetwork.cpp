@@ -1,10 +1,14 @@
 #include "GeneratedNetwork.h"
 
+#include "data/DateTexts.h"
 #include "data/Schema.h"
+
+#include <benchmark/benchmark.h>
 
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <cstdio>
 #include <map>
@@ -105,6 +109,33 @@ const data::ConnectionFactory *generatedPostgresNetwork(const QString &name, con
     if (!vacuum.exec(QStringLiteral("VACUUM ANALYZE")))
         std::fprintf(stderr, "VACUUM ANALYZE failed\n");
     return database->factory.get();
+}
+
+QList<int> customerCounts()
+{
+    QList<int> out;
+    for (const QString &s : qEnvironmentVariable("QVT_BENCH_CUSTOMERS", QStringLiteral("10000,1000000")).split(u',', Qt::SkipEmptyParts))
+        out << s.trimmed().toInt();
+    return out;
+}
+
+int rawQuery(QSqlDatabase &conn, const data::Dialect &dialect, const QString &sql, const QVariantList &params, int maxRows)
+{
+    QSqlQuery q(conn);
+    q.setForwardOnly(true);
+    q.prepare(dialect.translate(sql));
+    for (const QVariant &p : params)
+        q.addBindValue(p.typeId() == QMetaType::QDateTime ? data::bindableDateTime(p.toDateTime(), dialect.backend()) : p);
+    if (!q.exec())
+        qFatal("raw statement failed: %s", qPrintable(sql));
+    int rows = 0;
+    const int n = q.record().count();
+    while (rows < maxRows && q.next()) {
+        for (int c = 0; c < n; ++c)
+            benchmark::DoNotOptimize(q.value(c));
+        ++rows;
+    }
+    return rows;
 }
 
 } // namespace qvt::bench

@@ -4,7 +4,12 @@
 #include "data/Db.h"
 
 #include <QDateTime>
+#include <QList>
+#include <QSqlDatabase>
 #include <QString>
+#include <QVariantList>
+
+#include <limits>
 
 namespace qvt::bench {
 
@@ -19,5 +24,13 @@ const data::ConnectionFactory &generatedNetwork(const QString &name, const admin
 // PostgreSQL server of QVT_TEST_POSTGRES_URL (scripts/postgres.sh starts a throwaway one);
 // nullptr when the variable is not set. The databases are dropped when the program ends.
 const data::ConnectionFactory *generatedPostgresNetwork(const QString &name, const admin::GenerateOptions &options);
+
+// The network sizes of a run: QVT_BENCH_CUSTOMERS, default "10000,1000000".
+QList<int> customerCounts();
+
+// Runs one statement directly on the open connection (plain QSqlQuery, the engine's own cost)
+// and reads every value of at most maxRows rows; returns the rows read.
+int rawQuery(QSqlDatabase &conn, const data::Dialect &dialect, const QString &sql, const QVariantList &params,
+             int maxRows = std::numeric_limits<int>::max());
 
 } // namespace qvt::bench

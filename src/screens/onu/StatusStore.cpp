@@ -26,18 +26,31 @@ QString exactlyEquals(data::Backend backend, const QString &column, const QStrin
     return {};
 }
 
+// The policy, its blanks trimmed, is exactly "Zaru_Susp". Trimming costs more than the rest of
+// a row's counting, so SQLite first looks whether the word is there at all (INSTR compares
+// case-sensitively).
+QString suspendedPolicy(data::Backend backend)
+{
+    const QString trimmed = exactlyEquals(backend, QStringLiteral("LTRIM(RTRIM(policy))"), QStringLiteral("Zaru_Susp"));
+    if (backend == data::Backend::Sqlite)
+        return QStringLiteral("INSTR(policy, 'Zaru_Susp') > 0 AND ") + trimmed;
+    return trimmed;
+}
+
 QString countWhen(const QString &condition) { return QStringLiteral("SUM(CASE WHEN ") + condition + QStringLiteral(" THEN 1 ELSE 0 END)"); }
 
 } // namespace
 
+// All, active with a policy, inactive, suspended, marked for deletion, deleted: the active
+// customers are those active with a policy that is not the suspension (count() subtracts), so
+// each row's policy is trimmed once at most.
 QString StatusStore::countStatement(data::Backend backend, const QString &condition)
 {
     const QString active = exactlyEquals(backend, QStringLiteral("status"), QStringLiteral("active"));
-    const QString suspendedPolicy = exactlyEquals(backend, QStringLiteral("LTRIM(RTRIM(policy))"), QStringLiteral("Zaru_Susp"));
     return QStringLiteral("select COUNT(*), ")
-        + countWhen(active + QStringLiteral(" AND NOT ") + suspendedPolicy) + QStringLiteral(", ")
+        + countWhen(active + QStringLiteral(" AND policy IS NOT NULL")) + QStringLiteral(", ")
         + countWhen(exactlyEquals(backend, QStringLiteral("status"), QStringLiteral("inactive"))) + QStringLiteral(", ")
-        + countWhen(active + QStringLiteral(" AND ") + suspendedPolicy) + QStringLiteral(", ")
+        + countWhen(active + QStringLiteral(" AND ") + suspendedPolicy(backend)) + QStringLiteral(", ")
         + countWhen(exactlyEquals(backend, QStringLiteral("status"), QStringLiteral("MarkedForDeletion"))) + QStringLiteral(", ")
         + countWhen(exactlyEquals(backend, QStringLiteral("status"), QStringLiteral("DELETED")))
         + QStringLiteral(" from cdata where ") + condition;
@@ -77,7 +90,7 @@ StatusCounts StatusStore::count(const QString &condition, const QVariantList &pa
     const data::Row row = m_db.requireFirstRow(countStatement(m_db.dialect().backend(), condition), params);
     // SUM over no rows is NULL: no customer, nothing counted.
     const auto n = [&](int i) { return row.text(i).toLongLong(); };
-    return {n(0), n(1), n(2), n(3), n(4), n(5)};
+    return {n(0), n(1) - n(3), n(2), n(3), n(4), n(5)};
 }
 
 } // namespace qvt::onu

@@ -32,7 +32,8 @@ public:
     StatusCounts countFtth(Ftth which);
 
     // The counting statement for a customer condition (SQL Server form): one row of six
-    // counts. Account words are compared byte for byte whatever the column's collation.
+    // counts (the second: active customers with a policy, suspended ones included). Account
+    // words are compared byte for byte whatever the column's collation.
     static QString countStatement(data::Backend backend, const QString &condition);
 
 private:
