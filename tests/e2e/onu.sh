@@ -1,25 +1,14 @@
 #!/usr/bin/env bash
 # The ONU screen in the real program under Xvfb on a fresh demo database: log in, open
-# "ONU CONFIGURATION" from the menu, find a demo customer by his telephone number, open his
+# "ONU CONFIGURATION" from the menu, find a demo customer by his customer id, open his
 # ONU's status page from a local OLT management server, store new Wi-Fi settings and find
 # them in the database. Driven from the keyboard; screenshots go to $QVT_E2E_SCREENSHOTS
 # when it is set.
 set -euo pipefail
 crm=$1
 admin=$2
-work=$(mktemp -d /tmp/qvt-e2e-onu.XXXXXX)
-shots=${QVT_E2E_SCREENSHOTS:-$work}
-mkdir -p "$shots"
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-db="$work/e2e.db"
-"$admin" --database "sqlite://$db" init >/dev/null
-"$admin" --database "sqlite://$db" demo >/dev/null
+. "$(dirname "$0")/common.sh"
+e2e_start onu
 
 # The OLT management server: every page answers with a small HTML page naming what was asked.
 cat >"$work/olt_server.py" <<'PY'
@@ -48,44 +37,23 @@ for _ in $(seq 50); do [ -s "$work/port" ] && break; sleep 0.1; done
 printf '[Olt]\nOltServerBaseAddress=http://127.0.0.1:%s\n' "$(cat "$work/port")" >"$work/qvt-crm.ini"
 chmod 600 "$work/qvt-crm.ini"
 
-Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
-
-export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run"
 export QTWEBENGINE_DISABLE_SANDBOX=1 QTWEBENGINE_CHROMIUM_FLAGS="--no-sandbox --disable-gpu"
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-QT_QPA_PLATFORM=xcb "$crm" --config "$work/qvt-crm.ini" --database "sqlite://$db" >"$work/app.log" 2>&1 &
-pids+=($!)
-
-find_window() { timeout 30 xdotool search --sync --onlyvisible --name "$1" | head -n 1; }
-fail() { echo "e2e: $*" >&2; cat "$work/app.log" >&2; import -window root "$shots/onu-failure.png" 2>/dev/null || true; exit 1; }
+e2e_run_program --config "$work/qvt-crm.ini"
 stored_wifi() {
   /usr/bin/python3 -c "import sqlite3,sys; c=sqlite3.connect(sys.argv[1]); print(c.execute(\"select [cpe type] from cdata where id='ravi.sharma@ftth'\").fetchone()[0])" "$db"
 }
 
-login=$(find_window '^QVT CRM PORTAL$') || fail "no login window"
-xdotool windowfocus --sync "$login"
-sleep 0.5
-xdotool type --delay 40 '9876500001'
-xdotool key Return
-xdotool type --delay 40 'desk@123'
-xdotool key Return
-xdotool key space
-welcome=$(find_window '^QVT CRM$') || fail "no welcome message"
-xdotool windowfocus --sync "$welcome"
-xdotool key Return
+e2e_log_in
 main=$(find_window '^ZARU BROADBAND SERVICE$') || fail "no main window"
 sleep 1
 
-# OPEN, then the entry "ONU CONFIGURATION" (the seventh; the disabled ones are passed over).
+# OPEN, then the seventh entry "ONU CONFIGURATION" (by its place: which entries above it are
+# enabled does not matter).
 xdotool windowfocus --sync "$main"
 xdotool mousemove --window "$main" 25 12 click 1
 sleep 0.5
 import -window root "$shots/onu-menu.png"
-for _ in $(seq 5); do xdotool key Down; done
-xdotool key Return
+xdotool mousemove 99 161 click 1
 sleep 1.5
 import -window root "$shots/onu-opened.png"
 
