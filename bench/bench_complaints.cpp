@@ -28,6 +28,7 @@
 #include <map>
 
 using namespace qvt;
+using bench::rawQuery;
 
 namespace {
 
@@ -55,27 +56,6 @@ QString searchKey(int i, int customers)
 QString circleOf(int i) { return i % 2 ? QStringLiteral("DELHI") : QStringLiteral("PUNJAB"); }
 
 // --------------------------------------------------------------------- raw engine baselines
-
-// Runs one statement on the open connection and reads every value of `maxRows` rows.
-int rawQuery(QSqlDatabase &conn, const data::Engine &engine, const QString &sql, const QVariantList &params,
-             int maxRows = std::numeric_limits<int>::max())
-{
-    QSqlQuery q(conn);
-    q.setForwardOnly(true);
-    q.prepare(engine.translate(sql));
-    for (const QVariant &p : params)
-        q.addBindValue(p.typeId() == QMetaType::QDateTime ? engine.bindableDateTime(p.toDateTime()) : p);
-    if (!q.exec())
-        qFatal("raw statement failed: %s", qPrintable(sql));
-    int rows = 0;
-    const int n = q.record().count();
-    while (rows < maxRows && q.next()) {
-        for (int c = 0; c < n; ++c)
-            benchmark::DoNotOptimize(q.value(c));
-        ++rows;
-    }
-    return rows;
-}
 
 struct Raw {
     QSqlDatabase conn;
@@ -327,21 +307,13 @@ void BM_NocPerformanceRaw(benchmark::State &state, int customers)
     state.counters["customers"] = customers;
 }
 
-QList<int> sizes()
-{
-    QList<int> out;
-    for (const QString &s : qEnvironmentVariable("QVT_BENCH_CUSTOMERS", QStringLiteral("10000,1000000")).split(u',', Qt::SkipEmptyParts))
-        out << s.trimmed().toInt();
-    return out;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    for (int n : sizes()) {
+    for (int n : bench::customerCounts()) {
         const std::string s = std::to_string(n);
         auto add = [](const std::string &name, auto fn) {
             auto measured = [fn](benchmark::State &st) {

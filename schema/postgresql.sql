@@ -109,7 +109,8 @@ CREATE INDEX ix_cdata_indicator ON cdata(indicator);
 CREATE INDEX ix_cdata_ba ON cdata(ba);
 CREATE INDEX ix_cdata_mobile ON cdata(mobile);
 CREATE INDEX ix_cdata_otc ON cdata(otc);
-CREATE INDEX ix_cdata_service_status ON cdata(service, circle, ssa, status);
+-- The status report counts account states with policy read from the index alone.
+CREATE INDEX ix_cdata_service_status ON cdata(service, circle, ssa, status, policy);
 
 CREATE TABLE olt (
     circle text COLLATE qvt_ci,

@@ -105,7 +105,8 @@ CREATE INDEX ix_cdata_indicator ON cdata(indicator);
 CREATE INDEX ix_cdata_ba ON cdata(BA);
 CREATE INDEX ix_cdata_mobile ON cdata(Mobile);
 CREATE INDEX ix_cdata_otc ON cdata(OTC);
-CREATE INDEX ix_cdata_service_status ON cdata(SERVICE, circle, ssa, status);
+-- The status report counts account states with policy read from the index alone.
+CREATE INDEX ix_cdata_service_status ON cdata(SERVICE, circle, ssa, status) INCLUDE (policy);
 
 CREATE TABLE OLT (
     circle NVARCHAR(120),

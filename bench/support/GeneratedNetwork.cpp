@@ -1,9 +1,14 @@
 #include "GeneratedNetwork.h"
 
+#include "data/DateTexts.h"
 #include "data/Schema.h"
+
+#include <benchmark/benchmark.h>
 
 #include <QDir>
 #include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <cstdio>
 #include <map>
@@ -63,6 +68,83 @@ const data::ConnectionFactory &generatedNetwork(const QString &name, const admin
     }
     factory = std::make_unique<data::ConnectionFactory>(sqliteFile(path));
     return *factory;
+}
+
+namespace {
+
+// A database of the benchmark on the PostgreSQL server, dropped again when the program ends.
+struct PostgresDatabase {
+    data::DatabaseConfig server;
+    std::unique_ptr<data::ConnectionFactory> factory;
+
+    ~PostgresDatabase()
+    {
+        const QString name = factory->config().catalog;
+        factory.reset();
+        data::ConnectionFactory admin(server);
+        admin.open().exec(QStringLiteral("DROP DATABASE IF EXISTS ") + name + QStringLiteral(" WITH (FORCE)"));
+    }
+};
+
+} // namespace
+
+const data::ConnectionFactory *generatedPostgresNetwork(const QString &name, const admin::GenerateOptions &options)
+{
+    static std::map<QString, std::unique_ptr<PostgresDatabase>> databases;
+    const QString url = qEnvironmentVariable("QVT_TEST_POSTGRES_URL");
+    if (url.isEmpty())
+        return nullptr;
+    const QString catalog = QStringLiteral("%1_%2").arg(name).arg(options.customers);
+    auto &database = databases[catalog];
+    if (database)
+        return database->factory.get();
+    database = std::make_unique<PostgresDatabase>();
+    database->server = *data::DatabaseConfig::fromUrl(url, nullptr);
+    {
+        data::ConnectionFactory admin(database->server);
+        data::Db db = admin.open();
+        db.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + catalog + QStringLiteral(" WITH (FORCE)"));
+        db.exec(QStringLiteral("CREATE DATABASE ") + catalog);
+    }
+    data::DatabaseConfig config = database->server;
+    config.catalog = catalog;
+    database->factory = std::make_unique<data::ConnectionFactory>(config);
+    std::fprintf(stderr, "generating %d customers on PostgreSQL into %s\n", options.customers, qPrintable(catalog));
+    data::Db db = database->factory->open();
+    data::schema::create(db);
+    admin::generateNetwork(db, options, kGeneratedAt);
+    // Index-only scans need the visibility map that a vacuum writes.
+    QSqlQuery vacuum(db.connection());
+    if (!vacuum.exec(QStringLiteral("VACUUM ANALYZE")))
+        std::fprintf(stderr, "VACUUM ANALYZE failed\n");
+    return database->factory.get();
+}
+
+QList<int> customerCounts()
+{
+    QList<int> out;
+    for (const QString &s : qEnvironmentVariable("QVT_BENCH_CUSTOMERS", QStringLiteral("10000,1000000")).split(u',', Qt::SkipEmptyParts))
+        out << s.trimmed().toInt();
+    return out;
+}
+
+int rawQuery(QSqlDatabase &conn, const data::Engine &engine, const QString &sql, const QVariantList &params, int maxRows)
+{
+    QSqlQuery q(conn);
+    q.setForwardOnly(true);
+    q.prepare(engine.translate(sql));
+    for (const QVariant &p : params)
+        q.addBindValue(p.typeId() == QMetaType::QDateTime ? engine.bindableDateTime(p.toDateTime()) : p);
+    if (!q.exec())
+        qFatal("raw statement failed: %s", qPrintable(sql));
+    int rows = 0;
+    const int n = q.record().count();
+    while (rows < maxRows && q.next()) {
+        for (int c = 0; c < n; ++c)
+            benchmark::DoNotOptimize(q.value(c));
+        ++rows;
+    }
+    return rows;
 }
 
 } // namespace qvt::bench

@@ -48,8 +48,9 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, QTextS
     const QCommandLineOption nameOption(QStringLiteral("name"), QStringLiteral("User's name."), QStringLiteral("name"));
     const QCommandLineOption customersOption(QStringLiteral("customers"), QStringLiteral("generate: number of customers."), QStringLiteral("n"), QStringLiteral("10000"));
     const QCommandLineOption complaintsOption(QStringLiteral("complaints-per-customer"), QStringLiteral("generate: complaints per customer."), QStringLiteral("n"), QStringLiteral("2"));
+    const QCommandLineOption accountStatesOption(QStringLiteral("account-states"), QStringLiteral("generate: customers in every account state the status report counts."));
     const QCommandLineOption openOption(QStringLiteral("open-share"), QStringLiteral("generate: share of open complaints."), QStringLiteral("x"), QStringLiteral("0.05"));
-    parser.addOptions({configOption, databaseOption, idOption, nameOption, customersOption, complaintsOption, openOption});
+    parser.addOptions({configOption, databaseOption, idOption, nameOption, customersOption, complaintsOption, openOption, accountStatesOption});
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("init, demo, import, user add, check or upgrade"));
     parser.process(arguments); // --help and --version end the program here
 
@@ -145,6 +146,7 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, QTextS
             options.customers = parser.value(customersOption).toInt(&ok1);
             options.complaintsPerCustomer = parser.value(complaintsOption).toInt(&ok2);
             options.openShare = parser.value(openOption).toDouble(&ok3);
+            options.accountStates = parser.isSet(accountStatesOption);
             if (!ok1 || !ok2 || !ok3 || options.customers < 1 || options.complaintsPerCustomer < 0 || options.openShare < 0 || options.openShare > 1) {
                 err << "qvt-crm-admin: generate needs --customers N (N >= 1), --complaints-per-customer N and --open-share 0..1.\n";
                 return 2;

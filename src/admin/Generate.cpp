@@ -28,6 +28,24 @@ const char *const kServices[] = {"FTTH", "FTTH", "FTTH", "AF", "MTNL"};
 
 QString ssaName(int circle, int ssa) { return QStringLiteral("%1 SSA%2").arg(QString::fromLatin1(kCircleNames[circle])).arg(ssa + 1, 2, 10, QLatin1Char('0')); }
 
+// The account state of customer i among the states the status report tells apart; the rest
+// keep the status and policy they were given.
+void accountState(int i, QVariant &status, QVariant &policy)
+{
+    switch (i % 100) {
+    case 3: case 23: case 43: case 63: case 83: status = QStringLiteral("DELETED"); break;
+    case 7: case 27: case 57: status = QStringLiteral("MarkedForDeletion"); break;
+    case 11: status = QStringLiteral("Active"); break;
+    case 13: status = QVariant(); break;
+    case 17: status = QStringLiteral("active "); break;
+    default: break;
+    }
+    if (i % 25 == 5)
+        policy = QStringLiteral(" Zaru_Susp ");
+    else if (i % 200 == 9)
+        policy = QVariant();
+}
+
 // One prepared statement used for many rows.
 class Batch {
 public:
@@ -159,10 +177,14 @@ void generateNetwork(data::Db &db, const GenerateOptions &options, const QDateTi
             const QString phone = generatedIndicator(i);
             const QString service = QString::fromLatin1(kServices[s % 5]);
             const QString date = data::formatShortDate(now.date().addDays(-qint64(random.bounded(730))));
+            QVariant status = random.bounded(10) == 0 ? QStringLiteral("inactive") : QStringLiteral("active");
+            QVariant policy = QStringLiteral("BB_50MBPS");
+            if (options.accountStates)
+                accountState(i, status, policy);
             customer.add({id, name, sn, mobile, address, cn, date, generatedBa(i), QStringLiteral("CBA%1").arg(i),
                           QStringLiteral("ims%1.zaru.example/%2").arg(c).arg(3100 + c), QStringLiteral("QVT-ZARU-FTTH-%1/40917253").arg(phone.right(4)),
-                          QStringLiteral("+91%1/pass").arg(phone), QString::number(i), QStringLiteral("BB_50MBPS"),
-                          random.bounded(10) == 0 ? QStringLiteral("inactive") : QStringLiteral("active"), i % 3 ? QStringLiteral("YES") : QStringLiteral("NO"),
+                          QStringLiteral("+91%1/pass").arg(phone), QString::number(i), policy,
+                          status, i % 3 ? QStringLiteral("YES") : QStringLiteral("NO"),
                           phone, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("c%1@mail.example").arg(i), QStringLiteral("0"), QStringLiteral("0"),
                           QStringLiteral(""), QStringLiteral("0"), service, QStringLiteral("0"), generatedSiteName(s), phone, date, sn});
             for (int k = 0; k < options.complaintsPerCustomer; ++k) {

@@ -18,6 +18,10 @@ struct GenerateOptions {
     int complaintsPerCustomer = 2;
     double openShare = 0.05;      // share of complaints still open
     quint32 seed = 20221213;      // same seed, same network
+    // Customers in every account state the status report tells apart (deleted, marked for
+    // deletion, suspended by policy, and status words in other capitals, with a blank, or
+    // missing); otherwise nine in ten are "active" and the rest "inactive".
+    bool accountStates = false;
 };
 
 // Fills an empty database (the tables must exist). progress gets a line now and then.

@@ -13,6 +13,9 @@
 #include "screens/faults/FaultDesk.h"
 #include "screens/faults/SlaBoard.h"
 #include "screens/faults/SsaDirectory.h"
+#include "screens/onu/EngineerDirectory.h"
+#include "screens/onu/OnuConfiguration.h"
+#include "screens/onu/UserApStatus.h"
 
 // One line per screen the program has; the main menu enables the entries of the screens
 // registered here.
@@ -36,6 +39,9 @@ void registerScreens(ScreenRegistry &registry)
     registry.add(forms::SsaDirectory, Placement::OwnWindowCentred, [](AppContext &c) { return new SsaDirectory(c); });
     registry.add(forms::EquipmentDirectory, Placement::OwnWindow, [](AppContext &c) { return new EquipmentDirectory(c); });
     registry.add(forms::SlaBoard, Placement::MdiMaximized, [](AppContext &c) { return new SlaBoard(c); });
+    registry.add(forms::OnuConfiguration, Placement::MdiMaximized, [](AppContext &c) { return new onu::OnuConfiguration(c); });
+    registry.add(forms::UserAndApStatus, Placement::MdiMaximized, [](AppContext &c) { return new onu::UserApStatus(c); });
+    registry.add(forms::EngineerDirectory, Placement::OwnWindow, [](AppContext &c) { return new onu::EngineerDirectory(c); });
 }
 
 } // namespace qvt

@@ -143,6 +143,14 @@ public:
         return QStringLiteral("CAST(julianday(date(%2)) - julianday(date(%1)) AS INTEGER)").arg(from, to);
     }
     QString serverNow() const override { return QStringLiteral("datetime('now', 'localtime')"); }
+    QString equalsExactly(const QString &expression, const QString &word) const override
+    {
+        return expression + QStringLiteral(" COLLATE BINARY = '") + word + u'\'';
+    }
+    QString mayContain(const QString &expression, const QString &word) const override
+    {
+        return QStringLiteral("INSTR(%1, '%2') > 0").arg(expression, word); // with case
+    }
 
     // SQLite keeps date-times as ISO text; this form sorts and compares correctly.
     QVariant bindableDateTime(const QDateTime &time) const override
@@ -225,6 +233,10 @@ public:
     QString serverNow() const override
     {
         return QStringLiteral("CAST(now() AT TIME ZONE current_setting('log_timezone') AS timestamp)");
+    }
+    QString equalsExactly(const QString &expression, const QString &word) const override
+    {
+        return expression + QStringLiteral(" COLLATE \"C\" = '") + word + u'\'';
     }
 
     // The session runs in UTC, so the wall-clock fields are stored unchanged.
@@ -315,6 +327,13 @@ public:
         return QStringLiteral("DATEDIFF(day, %1, %2)").arg(from, to);
     }
     QString serverNow() const override { return QStringLiteral("GETDATE()"); }
+    QString equalsExactly(const QString &expression, const QString &word) const override
+    {
+        // SQL Server pads the shorter text with blanks before comparing, whatever the
+        // collation: the lengths are compared too.
+        return u'(' + expression + QStringLiteral(" COLLATE Latin1_General_BIN2 = N'") + word + QStringLiteral("' AND DATALENGTH(")
+            + expression + QStringLiteral(") = DATALENGTH(N'") + word + QStringLiteral("'))");
+    }
     QString refreshStatistics() const override { return {}; }
 
     QVariant bindableDateTime(const QDateTime &time) const override { return QDateTime(time.date(), time.time()); }

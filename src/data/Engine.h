@@ -59,6 +59,13 @@ public:
     virtual QString calendarDaysBetween(const QString &from, const QString &to) const = 0;
     // An SQL expression: the server's clock, as a wall-clock date-time.
     virtual QString serverNow() const = 0;
+    // An SQL condition: the text expression is the word byte for byte, with case and with
+    // trailing blanks counting, although the schema compares texts without regard to case.
+    // The word is a fixed piece of the program.
+    virtual QString equalsExactly(const QString &expression, const QString &word) const = 0;
+    // An SQL condition that is true at least where the expression holds the word with case, and
+    // cheaper to test than equalsExactly(); empty where the engine has nothing cheaper.
+    virtual QString mayContain(const QString &expression, const QString &word) const { return {}; }
     // The statement that refreshes the planner's statistics after a bulk load (empty: none).
     virtual QString refreshStatistics() const { return QStringLiteral("ANALYZE"); }
 
