@@ -257,8 +257,8 @@ private slots:
             keys.insert(key[0].toCombined());
             entries << a->objectName() + "=" + QString(a->text()).remove(u'&') + (a->isEnabled() ? "" : " (disabled)");
         }
-        QCOMPARE(entries, QStringList({"M3=COMPLAIN", "m5=ADD CUSTOMER", "m6=Add Engineer", "SLA=SLA (disabled)",
-                                       "m7=BTS FAULT (disabled)", "M9=AP AND USER STATUS",
+        QCOMPARE(entries, QStringList({"M3=COMPLAIN", "m5=ADD CUSTOMER", "m6=Add Engineer", "SLA=SLA",
+                                       "m7=BTS FAULT", "M9=AP AND USER STATUS",
                                        "m8=ONU CONFIGURATION", "C3=OLT INNER VLAN", "C5=VOICE IP"}));
         main.findChild<QAction *>("M3")->trigger();
         main.findChild<QAction *>("m6")->trigger();
