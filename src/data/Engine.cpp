@@ -206,8 +206,21 @@ public:
         PGconn *conn = *static_cast<PGconn *const *>(handle.data());
         return conn ? PQsocket(conn) : -1;
     }
-    // Date-times are wall-clock times, as the desks read them; see bindableDateTime().
-    QStringList sessionStatements() const override { return {QStringLiteral("SET TIME ZONE 'UTC'")}; }
+    // No session settings: behind a pooler in transaction mode they would land on whichever
+    // server connection ran them. Date-times are timestamps without zone, bound as wall-clock
+    // texts (see bindableDateTime()), so the session's time zone plays no part.
+    bool bindsInText() const override { return true; }
+
+    bool isServerFull(const QSqlError &error) const override
+    {
+        // 53300 too many connections (server or database limit); the pooler's own refusals.
+        static const QRegularExpression full(
+            QStringLiteral("too many clients|too many connections|remaining connection slots are reserved|"
+                           "no more connections allowed|query_wait_timeout|pgbouncer cannot connect to server"),
+            QRegularExpression::CaseInsensitiveOption);
+        return error.nativeErrorCode() == QLatin1String("53300") || full.match(error.databaseText()).hasMatch()
+               || full.match(error.driverText()).hasMatch();
+    }
 
     QString translate(const QString &sql) const override
     {
@@ -221,16 +234,16 @@ public:
     {
         return QStringLiteral("(CAST(%2 AS date) - CAST(%1 AS date))").arg(from, to);
     }
-    // The session runs in UTC; the server's own zone is that of its log.
+    // The server's own zone is that of its log (the session's may be anything a pooler left).
     QString serverNow() const override
     {
         return QStringLiteral("CAST(now() AT TIME ZONE current_setting('log_timezone') AS timestamp)");
     }
 
-    // The session runs in UTC, so the wall-clock fields are stored unchanged.
+    // Timestamps without zone hold the wall-clock fields as written.
     QVariant bindableDateTime(const QDateTime &time) const override
     {
-        return QDateTime(time.date(), time.time(), Qt::UTC);
+        return QLocale::c().toString(time, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     }
 
     void holdHashedKey(Db &db, int kind, qint32 key) const override
@@ -397,6 +410,8 @@ void Engine::holdKey(Db &db, int kind, const QString &value) const
 }
 
 bool Engine::isBusy(const QSqlError &) const { return false; }
+
+bool Engine::isServerFull(const QSqlError &) const { return false; }
 
 int Engine::socketOf(const QSqlDatabase &) const { return -1; }
 
