@@ -665,7 +665,12 @@ QSqlDatabase ConnectionFactory::openConnection(const QString &name) const
             QSqlQuery q(db);
             if (q.exec(sql))
                 continue;
-            detail = errorDetail(q.lastError());
+            if (engine.isBusy(q.lastError()))
+                detail = QStringLiteral("another desk is writing to the database and did not finish within %1 seconds. "
+                                        "Please try again.")
+                             .arg(c.connectTimeoutSeconds);
+            else
+                detail = errorDetail(q.lastError());
         }
         drop();
         throw DbError(QStringLiteral("Setting up the database connection failed: %1").arg(detail));

@@ -81,18 +81,24 @@ QString binaryCollation(const QString &sql, QLatin1String collation)
     return out;
 }
 
-// "FROM t WITH (UPDLOCK, READPAST)": inside a transaction, the rows read are locked for it and
-// rows other transactions hold are passed over. PostgreSQL says so at the end of the statement
-// (forUpdate); SQLite needs nothing, its write transaction holds the whole file.
-QString rowLockHint(const QString &sql, const QString &forUpdate)
+// "FROM t WITH (UPDLOCK)": inside a transaction, the rows read are locked for it (waiting for
+// other transactions that hold them); "WITH (UPDLOCK, READPAST)": rows other transactions hold
+// are passed over. PostgreSQL says so at the end of the statement (postgres); SQLite needs
+// nothing, its write transaction holds the whole file.
+QString rowLockHint(const QString &sql, bool postgres)
 {
-    static const QRegularExpression hint(QStringLiteral("\\s+WITH\\s*\\(\\s*UPDLOCK\\s*,\\s*READPAST\\s*\\)"),
+    static const QRegularExpression hint(QStringLiteral("\\s+WITH\\s*\\(\\s*UPDLOCK\\s*(,\\s*READPAST\\s*)?\\)"),
                                          QRegularExpression::CaseInsensitiveOption);
-    if (!sql.contains(QLatin1String("READPAST"), Qt::CaseInsensitive))
+    if (!sql.contains(QLatin1String("UPDLOCK"), Qt::CaseInsensitive))
+        return sql;
+    const auto m = hint.match(sql);
+    if (!m.hasMatch())
         return sql;
     QString out = sql;
-    out.replace(hint, QString());
-    return forUpdate.isEmpty() ? out : out + u' ' + forUpdate;
+    out.remove(m.capturedStart(0), m.capturedLength(0));
+    if (!postgres)
+        return out;
+    return out + (m.capturedLength(1) > 0 ? QStringLiteral(" FOR UPDATE SKIP LOCKED") : QStringLiteral(" FOR UPDATE"));
 }
 
 // Statements are fixed texts of the program, so a small per-thread cache keeps the
@@ -134,7 +140,7 @@ public:
     {
         thread_local QHash<QString, QString> cache;
         return cachedTranslation(cache, sql,
-                                 [](const QString &s) { return rowLockHint(binaryCollation(topToLimit(s), QLatin1String("BINARY")), {}); });
+                                 [](const QString &s) { return rowLockHint(binaryCollation(topToLimit(s), QLatin1String("BINARY")), false); });
     }
     // A transaction that reads and then writes must hold the write lock from its start.
     QString beginTransaction() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
@@ -226,8 +232,7 @@ public:
     {
         thread_local QHash<QString, QString> cache;
         return cachedTranslation(cache, sql, [](const QString &s) {
-            return rowLockHint(binaryCollation(quoteBracketsForPostgres(topToLimit(s)), QLatin1String("\"C\"")),
-                               QStringLiteral("FOR UPDATE SKIP LOCKED"));
+            return rowLockHint(binaryCollation(quoteBracketsForPostgres(topToLimit(s)), QLatin1String("\"C\"")), true);
         });
     }
     QString calendarDaysBetween(const QString &from, const QString &to) const override
