@@ -32,6 +32,7 @@
 #include <atomic>
 #include <latch>
 #include <map>
+#include <mutex>
 #include <thread>
 
 using namespace qvt;
@@ -287,7 +288,15 @@ void BM_Desks(benchmark::State &state)
     for (auto _ : state) {
         std::atomic<int> allocated{0};
         std::atomic<int> lostRaces{0};
+        std::atomic<int> busy{0};      // SQLite: told another desk was writing, tried again
         std::atomic<int> nextTaken{0}; // registered with the next free VLAN after losing the proposal
+        std::mutex failureMutex;
+        QString firstFailure;
+        auto noteFailure = [&](const QString &why) {
+            std::lock_guard lock(failureMutex);
+            if (firstFailure.isEmpty())
+                firstFailure = why;
+        };
         std::atomic<int> failures{0};
         std::latch start(deskCount);
         std::vector<QStringList> ids(deskCount);
@@ -306,7 +315,7 @@ void BM_Desks(benchmark::State &state)
                             if (!proposal)
                                 break;
                             const QString id = QStringLiteral("desk%1-%2-%3@ftth").arg(contended).arg(d).arg(++n);
-                            NewCustomer c = newCustomer(id, site, *proposal, (contended ? 1000000 : 0) + d * 100000 + n);
+                            NewCustomer c = newCustomer(id, site, *proposal, (contended ? 5000000 : 0) + d * 100000 + n);
                             c.nextFreeIfTaken = true; // the desk registers with the site's proposal
                             const auto r = store.registerCustomer(c, kGeneratedAt.date());
                             if (r.outcome == RegistrationResult::Outcome::Registered && r.innerVlan != proposal->innerVlan)
@@ -318,10 +327,21 @@ void BM_Desks(benchmark::State &state)
                                 ++lostRaces;
                             } else {
                                 ++failures;
+                                noteFailure(QStringLiteral("refused: outcome %1").arg(int(r.outcome)));
                                 break;
                             }
-                        } catch (const ActionError &) {
+                        } catch (const DbError &e) {
+                            // Another desk held the SQLite file past the wait: the desk tries again.
+                            if (e.message().contains(QStringLiteral("another desk is writing"))) {
+                                ++busy;
+                                continue;
+                            }
                             ++failures;
+                            noteFailure(e.message());
+                            break;
+                        } catch (const ActionError &e) {
+                            ++failures;
+                            noteFailure(e.message());
                             break;
                         }
                     }
@@ -362,13 +382,18 @@ void BM_Desks(benchmark::State &state)
         state.counters["allocations_per_second"] = allocated.load() / seconds;
         state.counters["lost_races"] = lostRaces.load();
         state.counters["next_free_taken"] = nextTaken.load();
+        state.counters["busy_retries"] = busy.load();
         state.counters["double_allocations"] = doubles;
         state.counters["customers_not_stored"] = unstored;
         state.counters["customers_stored_untold"] = untold;
         state.counters["free_vlans_left"] = freeLeft;
         state.counters["failures"] = failures.load();
-        if (doubles || unstored || untold || failures || freeLeft)
-            state.SkipWithError("an allocation went wrong: see the counters");
+        if (doubles || unstored || untold || failures || freeLeft) {
+            // The counters of a failed run are not reported: say them here.
+            std::fprintf(stderr, "allocations %d, double %d, not stored %d, untold %d, failures %d (first: %s), free left %d\n",
+                         allocated.load(), doubles, unstored, untold, failures.load(), qPrintable(firstFailure), freeLeft);
+            state.SkipWithError("an allocation went wrong: see the standard error");
+        }
     }
     bench::recordLoad(state);
 }

@@ -35,6 +35,7 @@ std::optional<data::DatabaseConfig> databaseConfig(const Settings &settings, con
     config->odbcDriver = settings.text(keys::DatabaseOdbcDriver);
     config->connectTimeoutSeconds = qMax(1, settings.number(keys::DatabaseConnectTimeout));
     config->statementTimeoutSeconds = qMax(1, settings.number(keys::DatabaseStatementTimeout));
+    config->idleSeconds = qMax(1, settings.number(keys::DatabaseIdleSeconds));
     return config;
 }
 

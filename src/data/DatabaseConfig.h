@@ -23,6 +23,8 @@ struct DatabaseConfig {
     // Time limit of one statement, counted from when it is sent until its answer starts; 0: none
     // (bulk loads of the administration tool).
     int statementTimeoutSeconds = 10;
+    // A connection kept open for the next action is closed after this many idle seconds.
+    int idleSeconds = 30;
 
     // Parses a database URL; on a malformed URL returns nullopt and sets *error.
     // The error text never carries the URL's password.

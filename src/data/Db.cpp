@@ -15,8 +15,11 @@
 #include <sys/socket.h>
 #include <QElapsedTimer>
 #include <QSqlDriver>
+#include <QRandomGenerator>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
+#include <QTimer>
 #include <QSqlRecord>
 
 namespace qvt::data {
@@ -110,6 +113,48 @@ private:
     quint64 m_next = 0;
     std::thread m_thread;
 };
+
+// The statement with every ? outside quotes replaced by its value as a literal, escaped by the
+// driver (as the driver itself does for its prepared statements).
+QString withValues(const QString &sql, const QVariantList &params, const QSqlDriver *driver)
+{
+    QString out;
+    out.reserve(sql.size() + params.size() * 16);
+    qsizetype next = 0;
+    QChar quote;
+    for (const QChar c : sql) {
+        if (!quote.isNull()) {
+            out += c;
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == u'\'' || c == u'"') {
+            quote = c;
+            out += c;
+            continue;
+        }
+        if (c != u'?') {
+            out += c;
+            continue;
+        }
+        if (next >= params.size())
+            throw ProgramError(QStringLiteral("The statement has more ? than values."));
+        const QVariant &p = params.at(next++);
+        if (!p.isValid() || p.isNull()) {
+            out += QStringLiteral("NULL");
+            continue;
+        }
+        QSqlField field(QString(), p.metaType());
+        field.setValue(p);
+        out += driver->formatValue(field);
+    }
+    if (next != params.size())
+        throw ProgramError(QStringLiteral("The statement has fewer ? than values."));
+    return out;
+}
+
+QString busyMessage() { return QStringLiteral("THE DATABASE SERVER IS BUSY, PLEASE TRY AGAIN."); }
 
 void closeConnection(const QString &name)
 {
@@ -291,6 +336,8 @@ void Db::fail(const QString &what, const QSqlError &error)
                                      "closed. Please try again.")
                           .arg(what)
                           .arg(limit));
+    if (m_engine->isServerFull(error))
+        throw DbError(busyMessage());
     if (m_engine->isBusy(error))
         throw DbError(QStringLiteral("%1 failed: another desk is writing to the database and did not finish within "
                                      "%2 seconds. Please try again.")
@@ -330,6 +377,19 @@ bool Db::executeUnwatched(QSqlQuery &q, const QString &text, const QVariantList 
 {
     if (params.isEmpty())
         return q.exec(text); // a fixed statement needs no preparing (PostgreSQL cannot prepare DDL)
+    if (m_engine->bindsInText()) {
+        QVariantList values;
+        values.reserve(params.size());
+        for (const QVariant &p : params) {
+            if (p.typeId() == QMetaType::QDateTime || p.typeId() == QMetaType::QDate)
+                values << m_engine->bindableDateTime(p.toDateTime());
+            else if (p.typeId() == QMetaType::QString && p.toString().isNull())
+                values << QStringLiteral("");
+            else
+                values << p;
+        }
+        return q.exec(withValues(text, values, m_db.driver()));
+    }
     if (!q.prepare(text))
         return false;
     for (const QVariant &p : params) {
@@ -502,7 +562,7 @@ QString ConnectionFactory::takeIdle() const
         if (it->factory != m_id)
             continue;
         const QString name = it->name;
-        const bool fresh = it->since.elapsed() < kIdleSeconds * 1000;
+        const bool fresh = it->since.elapsed() < qint64(m_config.idleSeconds) * 1000;
         entries.erase(it);
         if (fresh)
             return name;
@@ -525,6 +585,21 @@ void ConnectionFactory::giveBack(const QString &name, bool keep) const
             IdleConnection e{m_id, name, {}};
             e.since.start();
             entries.push_back(std::move(e));
+            // Closed when its idle time is over, by a timer of this thread where one can run.
+            if (QThread::currentThread()->eventDispatcher()) {
+                const quint64 factory = m_id;
+                const qint64 limit = qint64(m_config.idleSeconds) * 1000;
+                QTimer::singleShot(std::chrono::milliseconds(limit + 50), [factory, name, limit] {
+                    auto &kept = idlePool().entries;
+                    for (auto it = kept.begin(); it != kept.end(); ++it) {
+                        if (it->factory == factory && it->name == name && it->since.elapsed() >= limit) {
+                            closeConnection(it->name);
+                            kept.erase(it);
+                            return;
+                        }
+                    }
+                });
+            }
             return;
         }
     }
@@ -564,8 +639,23 @@ QSqlDatabase ConnectionFactory::openConnection(const QString &name) const
         drop();
         throw;
     }
-    if (!db.open()) {
-        const QString detail = errorDetail(db.lastError());
+    // A full server (or pooler) is asked again, a little later each time, within the connect
+    // time limit.
+    QElapsedTimer waiting;
+    waiting.start();
+    int pause = 50;
+    while (!db.open()) {
+        const QSqlError error = db.lastError();
+        if (engine.isServerFull(error)) {
+            if (waiting.elapsed() + pause < qint64(c.connectTimeoutSeconds) * 1000) {
+                QThread::msleep(pause + QRandomGenerator::global()->bounded(pause));
+                pause = qMin(pause * 2, 400);
+                continue;
+            }
+            drop();
+            throw DbError(busyMessage());
+        }
+        const QString detail = errorDetail(error);
         drop();
         throw DbError(QStringLiteral("The database %1 could not be opened: %2").arg(c.describe(), detail));
     }
@@ -575,7 +665,12 @@ QSqlDatabase ConnectionFactory::openConnection(const QString &name) const
             QSqlQuery q(db);
             if (q.exec(sql))
                 continue;
-            detail = errorDetail(q.lastError());
+            if (engine.isBusy(q.lastError()))
+                detail = QStringLiteral("another desk is writing to the database and did not finish within %1 seconds. "
+                                        "Please try again.")
+                             .arg(c.connectTimeoutSeconds);
+            else
+                detail = errorDetail(q.lastError());
         }
         drop();
         throw DbError(QStringLiteral("Setting up the database connection failed: %1").arg(detail));

@@ -127,14 +127,19 @@ private:
 // connection of its own, in the thread that uses it).
 //
 // A connection given back by an action stays open for the next action of the same thread
-// for a while (kIdleSeconds, at most kIdlePerThread of them): opening costs a round trip and,
-// on PostgreSQL, the start of a server process (several milliseconds), which would otherwise
-// be paid by every click. A kept connection that turns out dead is replaced at its first
-// statement; one on which a statement failed, or that is older, is closed.
+// for a while (DatabaseConfig::idleSeconds, at most kIdlePerThread of them): opening costs a
+// round trip and, on PostgreSQL, the start of a server process (several milliseconds), which
+// would otherwise be paid by every click. Many desks share one server, so an idle desk holds
+// at most one connection, and none once the idle time is over (a timer of the thread closes
+// it where the thread runs an event loop; elsewhere the next action does). A kept connection
+// that turns out dead is replaced at its first statement; one on which a statement failed is
+// closed.
+//
+// A server (or pooler) without a free connection is asked again for up to the connect time
+// limit; then the action ends with the busy message, never the server's own text.
 class ConnectionFactory {
 public:
-    static constexpr int kIdleSeconds = 60;
-    static constexpr int kIdlePerThread = 3;
+    static constexpr int kIdlePerThread = 1;
 
     explicit ConnectionFactory(DatabaseConfig config, bool allowCreate = false);
     ~ConnectionFactory();

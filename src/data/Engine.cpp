@@ -81,18 +81,24 @@ QString binaryCollation(const QString &sql, QLatin1String collation)
     return out;
 }
 
-// "FROM t WITH (UPDLOCK, READPAST)": inside a transaction, the rows read are locked for it and
-// rows other transactions hold are passed over. PostgreSQL says so at the end of the statement
-// (forUpdate); SQLite needs nothing, its write transaction holds the whole file.
-QString rowLockHint(const QString &sql, const QString &forUpdate)
+// "FROM t WITH (UPDLOCK)": inside a transaction, the rows read are locked for it (waiting for
+// other transactions that hold them); "WITH (UPDLOCK, READPAST)": rows other transactions hold
+// are passed over. PostgreSQL says so at the end of the statement (postgres); SQLite needs
+// nothing, its write transaction holds the whole file.
+QString rowLockHint(const QString &sql, bool postgres)
 {
-    static const QRegularExpression hint(QStringLiteral("\\s+WITH\\s*\\(\\s*UPDLOCK\\s*,\\s*READPAST\\s*\\)"),
+    static const QRegularExpression hint(QStringLiteral("\\s+WITH\\s*\\(\\s*UPDLOCK\\s*(,\\s*READPAST\\s*)?\\)"),
                                          QRegularExpression::CaseInsensitiveOption);
-    if (!sql.contains(QLatin1String("READPAST"), Qt::CaseInsensitive))
+    if (!sql.contains(QLatin1String("UPDLOCK"), Qt::CaseInsensitive))
+        return sql;
+    const auto m = hint.match(sql);
+    if (!m.hasMatch())
         return sql;
     QString out = sql;
-    out.replace(hint, QString());
-    return forUpdate.isEmpty() ? out : out + u' ' + forUpdate;
+    out.remove(m.capturedStart(0), m.capturedLength(0));
+    if (!postgres)
+        return out;
+    return out + (m.capturedLength(1) > 0 ? QStringLiteral(" FOR UPDATE SKIP LOCKED") : QStringLiteral(" FOR UPDATE"));
 }
 
 // Statements are fixed texts of the program, so a small per-thread cache keeps the
@@ -134,7 +140,7 @@ public:
     {
         thread_local QHash<QString, QString> cache;
         return cachedTranslation(cache, sql,
-                                 [](const QString &s) { return rowLockHint(binaryCollation(topToLimit(s), QLatin1String("BINARY")), {}); });
+                                 [](const QString &s) { return rowLockHint(binaryCollation(topToLimit(s), QLatin1String("BINARY")), false); });
     }
     // A transaction that reads and then writes must hold the write lock from its start.
     QString beginTransaction() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
@@ -214,22 +220,34 @@ public:
         PGconn *conn = *static_cast<PGconn *const *>(handle.data());
         return conn ? PQsocket(conn) : -1;
     }
-    // Date-times are wall-clock times, as the desks read them; see bindableDateTime().
-    QStringList sessionStatements() const override { return {QStringLiteral("SET TIME ZONE 'UTC'")}; }
+    // No session settings: behind a pooler in transaction mode they would land on whichever
+    // server connection ran them. Date-times are timestamps without zone, bound as wall-clock
+    // texts (see bindableDateTime()), so the session's time zone plays no part.
+    bool bindsInText() const override { return true; }
+
+    bool isServerFull(const QSqlError &error) const override
+    {
+        // 53300 too many connections (server or database limit); the pooler's own refusals.
+        static const QRegularExpression full(
+            QStringLiteral("too many clients|too many connections|remaining connection slots are reserved|"
+                           "no more connections allowed|query_wait_timeout|pgbouncer cannot connect to server"),
+            QRegularExpression::CaseInsensitiveOption);
+        return error.nativeErrorCode() == QLatin1String("53300") || full.match(error.databaseText()).hasMatch()
+               || full.match(error.driverText()).hasMatch();
+    }
 
     QString translate(const QString &sql) const override
     {
         thread_local QHash<QString, QString> cache;
         return cachedTranslation(cache, sql, [](const QString &s) {
-            return rowLockHint(binaryCollation(quoteBracketsForPostgres(topToLimit(s)), QLatin1String("\"C\"")),
-                               QStringLiteral("FOR UPDATE SKIP LOCKED"));
+            return rowLockHint(binaryCollation(quoteBracketsForPostgres(topToLimit(s)), QLatin1String("\"C\"")), true);
         });
     }
     QString calendarDaysBetween(const QString &from, const QString &to) const override
     {
         return QStringLiteral("(CAST(%2 AS date) - CAST(%1 AS date))").arg(from, to);
     }
-    // The session runs in UTC; the server's own zone is that of its log.
+    // The server's own zone is that of its log (the session's may be anything a pooler left).
     QString serverNow() const override
     {
         return QStringLiteral("CAST(now() AT TIME ZONE current_setting('log_timezone') AS timestamp)");
@@ -239,10 +257,10 @@ public:
         return expression + QStringLiteral(" COLLATE \"C\" = '") + word + u'\'';
     }
 
-    // The session runs in UTC, so the wall-clock fields are stored unchanged.
+    // Timestamps without zone hold the wall-clock fields as written.
     QVariant bindableDateTime(const QDateTime &time) const override
     {
-        return QDateTime(time.date(), time.time(), Qt::UTC);
+        return QLocale::c().toString(time, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     }
 
     void holdHashedKey(Db &db, int kind, qint32 key) const override
@@ -416,6 +434,8 @@ void Engine::holdKey(Db &db, int kind, const QString &value) const
 }
 
 bool Engine::isBusy(const QSqlError &) const { return false; }
+
+bool Engine::isServerFull(const QSqlError &) const { return false; }
 
 int Engine::socketOf(const QSqlDatabase &) const { return -1; }
 

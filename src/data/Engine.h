@@ -93,6 +93,13 @@ public:
     virtual bool isProgramFault(const QSqlError &error) const = 0;
     // True when another connection holds the lock the statement needed (SQLite's busy file).
     virtual bool isBusy(const QSqlError &error) const;
+    // True when the server or a pooler in front of it has no connection to give.
+    virtual bool isServerFull(const QSqlError &error) const;
+
+    // True when values go into the statement text, escaped by the driver, rather than to a
+    // server-side prepared statement (a named one outlives its transaction, which a pooler in
+    // transaction mode does not allow).
+    virtual bool bindsInText() const { return false; }
 
 protected:
     Engine() = default;

@@ -120,6 +120,9 @@ private slots:
         QTest::newRow("row lock sqlite") << int(Backend::Sqlite) << next << "select OUT_VLAN from OLT where SITE=? LIMIT 1";
         QTest::newRow("row lock postgres") << int(Backend::PostgreSql) << next
                                            << "select OUT_VLAN from OLT where SITE=? LIMIT 1 FOR UPDATE SKIP LOCKED";
+        const QString wait = QStringLiteral("select TOP 1 OUT_VLAN from OLT WITH (UPDLOCK) where SITE=?");
+        QTest::newRow("waiting row lock postgres") << int(Backend::PostgreSql) << wait << "select OUT_VLAN from OLT where SITE=? LIMIT 1 FOR UPDATE";
+        QTest::newRow("waiting row lock sqlite") << int(Backend::Sqlite) << wait << "select OUT_VLAN from OLT where SITE=? LIMIT 1";
         QTest::newRow("binary postgres") << int(Backend::PostgreSql) << exact << "update OLT set ID=? where SITE=? AND ID COLLATE \"C\"='NA'";
     }
     void statementForms()

@@ -116,7 +116,8 @@ RegistrationResult CustomerStore::registerCustomer(const NewCustomer &c, const Q
         r.innerVlan = c.innerVlan;
         VlanTake take = takeFreeVlan(m_db, c.site, c.outerVlan, c.innerVlan, c.userId, c.mac);
         if (take.result == VlanTake::Result::HeldByOther && c.nextFreeIfTaken) {
-            // Another desk was quicker: the next free row that no other desk is taking now.
+            // Another desk was quicker: the next free row that no other desk is taking now. (Waiting
+            // for rows other desks hold instead would let two desks wait for each other.)
             const auto next = m_db.firstRow(QStringLiteral("select TOP 1 OUT_VLAN, IN_VLAN from OLT WITH (UPDLOCK, READPAST) "
                                                            "where SITE=? AND ID COLLATE Latin1_General_BIN2='NA'"),
                                             {c.site});

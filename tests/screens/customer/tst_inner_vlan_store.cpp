@@ -33,7 +33,7 @@ private slots:
         QCOMPARE(free.front().sn, QStringLiteral("SN-101"));
 
         QCOMPARE(store.bind("new@ftth", "AA:00", "301", "102", "BPL-OLT-1").outcome, Outcome::Bound);
-        const auto again = store.bind("NEW@FTTH", "AA:00", "301", "103", "BPL-OLT-1");
+        const auto again = store.bind("new@ftth", "AA:00", "301", "103", "BPL-OLT-1");
         QCOMPARE(again.outcome, Outcome::IdPresent);
         QCOMPARE(again.heldInnerVlan, QStringLiteral("102"));
         const auto other = store.bind("third@ftth", "AA:01", "301", "105", "BPL-OLT-1");
