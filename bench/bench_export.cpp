@@ -7,7 +7,8 @@
 // Time is wall-clock (the file is written on a worker thread). Every benchmark reports
 // peak_rss_mb (the process's resident peak during the iteration, reset before it through
 // /proc/self/clear_refs) and rss_growth_mb (that peak less the resident size at its start).
-// The results file's context holds the machine's load average (load_avg) at the start.
+// The results file's context holds the machine's load average (load_avg) at the start, and
+// load_avg_1m each benchmark's at its end.
 // Run: see bench/README.md.
 #include "app/Clock.h"
 #include "app/Launcher.h"
@@ -30,6 +31,7 @@
 #include <xlsxwriter.h>
 
 #include <malloc.h>
+#include <stdlib.h>
 #include <sys/resource.h>
 
 #include <fstream>
@@ -81,6 +83,10 @@ public:
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         state.counters["process_max_rss_mb"] = double(usage.ru_maxrss) / 1024.0;
+        // The machine's load when the iteration ended (the context has it only at the start).
+        double load[1] = {0};
+        if (getloadavg(load, 1) == 1)
+            state.counters["load_avg_1m"] = load[0];
     }
 
 private:
