@@ -20,6 +20,7 @@
 #include <QSqlRecord>
 
 #include "GeneratedNetwork.h"
+#include "RawQuery.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,6 +28,8 @@
 #include <map>
 
 using namespace qvt;
+using bench::Raw;
+using bench::rawQuery;
 
 namespace {
 
@@ -53,43 +56,6 @@ QString searchKey(int i, int customers)
 }
 
 QString circleOf(int i) { return i % 2 ? QStringLiteral("DELHI") : QStringLiteral("PUNJAB"); }
-
-// --------------------------------------------------------------------- raw engine baselines
-
-// Runs one statement on the open connection and reads every value of `maxRows` rows.
-int rawQuery(QSqlDatabase &conn, const data::Dialect &dialect, const QString &sql, const QVariantList &params,
-             int maxRows = std::numeric_limits<int>::max())
-{
-    QSqlQuery q(conn);
-    q.setForwardOnly(true);
-    q.prepare(dialect.translate(sql));
-    for (const QVariant &p : params)
-        q.addBindValue(p.typeId() == QMetaType::QDateTime ? data::bindableDateTime(p.toDateTime(), dialect.backend()) : p);
-    if (!q.exec())
-        qFatal("raw statement failed: %s", qPrintable(sql));
-    int rows = 0;
-    const int n = q.record().count();
-    while (rows < maxRows && q.next()) {
-        for (int c = 0; c < n; ++c)
-            benchmark::DoNotOptimize(q.value(c));
-        ++rows;
-    }
-    return rows;
-}
-
-struct Raw {
-    QSqlDatabase conn;
-    data::Dialect dialect{data::Backend::Sqlite};
-    explicit Raw(const data::ConnectionFactory &f) : conn(f.openConnection(data::newConnectionName(QStringLiteral("raw")))) {}
-    explicit Raw(QSqlDatabase db) : conn(std::move(db)) {}
-    ~Raw()
-    {
-        const QString name = conn.connectionName();
-        conn.close();
-        conn = QSqlDatabase();
-        QSqlDatabase::removeDatabase(name);
-    }
-};
 
 // --------------------------------------------------------------------------- the actions
 
