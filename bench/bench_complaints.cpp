@@ -291,21 +291,13 @@ void BM_NocPerformanceRaw(benchmark::State &state, int customers)
     state.counters["customers"] = customers;
 }
 
-QList<int> sizes()
-{
-    QList<int> out;
-    for (const QString &s : qEnvironmentVariable("QVT_BENCH_CUSTOMERS", QStringLiteral("10000,1000000")).split(u',', Qt::SkipEmptyParts))
-        out << s.trimmed().toInt();
-    return out;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    for (int n : sizes()) {
+    for (int n : bench::benchmarkSizes()) {
         const std::string s = std::to_string(n);
         auto add = [](const std::string &name, auto fn) {
             benchmark::RegisterBenchmark(name.c_str(), fn)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);

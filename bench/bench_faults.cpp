@@ -255,14 +255,6 @@ void BM_RepeatedDownMonthRaw(benchmark::State &state, int customers)
     setCounters(state, customers);
 }
 
-QList<int> sizes()
-{
-    QList<int> out;
-    for (const QString &s : qEnvironmentVariable("QVT_BENCH_CUSTOMERS", QStringLiteral("10000,1000000")).split(u',', Qt::SkipEmptyParts))
-        out << s.trimmed().toInt();
-    return out;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -270,7 +262,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     const std::pair<const char *, Step> steps[] = {{"circle", Step::Circle}, {"ssa", Step::Ssa}, {"site", Step::Site}, {"equipment", Step::Equipment}};
-    for (int n : sizes()) {
+    for (int n : bench::benchmarkSizes()) {
         const std::string s = std::to_string(n);
         auto add = [](const std::string &name, auto fn) {
             benchmark::RegisterBenchmark(name.c_str(), fn)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -56,4 +56,12 @@ const data::ConnectionFactory &generatedNetwork(const QString &name, const admin
     return *factory;
 }
 
+QList<int> benchmarkSizes()
+{
+    QList<int> out;
+    for (const QString &s : qEnvironmentVariable("QVT_BENCH_CUSTOMERS", QStringLiteral("10000,1000000")).split(u',', Qt::SkipEmptyParts))
+        out << s.trimmed().toInt();
+    return out;
+}
+
 } // namespace qvt::bench

@@ -15,4 +15,7 @@ inline const QDateTime kGeneratedAt(QDate(2022, 3, 5), QTime(15, 7));
 // as <name>-<customers>.db and reused by later runs. The factory lives as long as the program.
 const data::ConnectionFactory &generatedNetwork(const QString &name, const admin::GenerateOptions &options);
 
+// The network sizes (customers) to run at: QVT_BENCH_CUSTOMERS, default "10000,1000000".
+QList<int> benchmarkSizes();
+
 } // namespace qvt::bench
