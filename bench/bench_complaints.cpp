@@ -21,6 +21,7 @@
 
 #include "GeneratedNetwork.h"
 #include "MachineLoad.h"
+#include "RawQuery.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,6 +29,7 @@
 #include <map>
 
 using namespace qvt;
+using bench::Raw;
 using bench::rawQuery;
 
 namespace {
@@ -54,22 +56,6 @@ QString searchKey(int i, int customers)
 }
 
 QString circleOf(int i) { return i % 2 ? QStringLiteral("DELHI") : QStringLiteral("PUNJAB"); }
-
-// --------------------------------------------------------------------- raw engine baselines
-
-struct Raw {
-    QSqlDatabase conn;
-    const data::Engine &engine = data::Engine::of(data::Backend::Sqlite);
-    explicit Raw(const data::ConnectionFactory &f) : conn(f.openConnection(data::newConnectionName(QStringLiteral("raw")))) {}
-    explicit Raw(QSqlDatabase db) : conn(std::move(db)) {}
-    ~Raw()
-    {
-        const QString name = conn.connectionName();
-        conn.close();
-        conn = QSqlDatabase();
-        QSqlDatabase::removeDatabase(name);
-    }
-};
 
 // --------------------------------------------------------------------------- the actions
 

@@ -216,6 +216,9 @@ CREATE TABLE bts_fault (
     "user" text COLLATE qvt_ci
 );
 CREATE INDEX ix_bts_fault_status ON bts_fault(status);
+-- The fault desk's open faults of a circle or an SSA.
+CREATE INDEX ix_bts_fault_circle ON bts_fault(circle, status);
+CREATE INDEX ix_bts_fault_ssa ON bts_fault(ssa, status);
 
 CREATE TABLE bts (
     id text COLLATE qvt_ci,                 -- 0 tunnel id
@@ -252,6 +255,13 @@ CREATE TABLE olt_status (
     ip text COLLATE qvt_ci
 );
 CREATE INDEX ix_olt_status_status ON olt_status(status, fault_id);
+-- The SLA board: its filters newest first; a day's outages by when they began (with what
+-- REPEATED DOWN AP counts) or ended; those still open that began before a day.
+CREATE INDEX ix_olt_status_circle ON olt_status(status, circle, fault_id);
+CREATE INDEX ix_olt_status_ssa ON olt_status(status, circle, ssa, fault_id);
+CREATE INDEX ix_olt_status_down ON olt_status(down_time, circle, ssa, equipment);
+CREATE INDEX ix_olt_status_up ON olt_status(up_time);
+CREATE INDEX ix_olt_status_open ON olt_status(status, down_time);
 
 CREATE TABLE ap_rfo (
     rfo text COLLATE qvt_ci

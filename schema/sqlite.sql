@@ -215,6 +215,9 @@ CREATE TABLE BTS_FAULT (
     [USER] TEXT COLLATE NOCASE
 );
 CREATE INDEX ix_bts_fault_status ON BTS_FAULT(STATUS);
+-- The fault desk's open faults of a circle or an SSA.
+CREATE INDEX ix_bts_fault_circle ON BTS_FAULT(CIRCLE, STATUS);
+CREATE INDEX ix_bts_fault_ssa ON BTS_FAULT(SSA, STATUS);
 
 CREATE TABLE bts (
     ID TEXT COLLATE NOCASE,                 -- 0 tunnel id
@@ -251,6 +254,13 @@ CREATE TABLE olt_status (
     IP TEXT COLLATE NOCASE
 );
 CREATE INDEX ix_olt_status_status ON olt_status(Status, fault_id);
+-- The SLA board: its filters newest first; a day's outages by when they began (with what
+-- REPEATED DOWN AP counts) or ended; those still open that began before a day.
+CREATE INDEX ix_olt_status_circle ON olt_status(Status, circle, fault_id);
+CREATE INDEX ix_olt_status_ssa ON olt_status(Status, circle, SSA, fault_id);
+CREATE INDEX ix_olt_status_down ON olt_status(down_time, circle, SSA, equipment);
+CREATE INDEX ix_olt_status_up ON olt_status(up_time);
+CREATE INDEX ix_olt_status_open ON olt_status(Status, down_time);
 
 CREATE TABLE AP_RFO (
     RFO TEXT COLLATE NOCASE

@@ -28,9 +28,4 @@ const data::ConnectionFactory *generatedPostgresNetwork(const QString &name, con
 // The network sizes of a run: QVT_BENCH_CUSTOMERS, default "10000,1000000".
 QList<int> customerCounts();
 
-// Runs one statement directly on the open connection (plain QSqlQuery, the engine's own cost)
-// and reads every value of at most maxRows rows; returns the rows read.
-int rawQuery(QSqlDatabase &conn, const data::Engine &engine, const QString &sql, const QVariantList &params,
-             int maxRows = std::numeric_limits<int>::max());
-
 } // namespace qvt::bench

@@ -24,7 +24,8 @@ const char kUsage[] =
     "  user add --id ID --name NAME  add a desk user; the password is read from standard input\n"
     "  check                         compare the database with what the program needs\n"
     "  upgrade                       bring an older database to the program's schema version\n"
-    "  generate --customers N        fill a new database with a large network (benchmarks)\n";
+    "  generate --customers N        fill a new database with a large network (benchmarks);\n"
+    "           [--customers-per-site N] [--faults N --open-faults N] [--outages N] [--account-states]\n";
 
 bool hasUsers(data::Db &db) { return db.exists(QStringLiteral("SELECT TOP 1 CRM_ID FROM CRM")); }
 
@@ -50,7 +51,12 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, QTextS
     const QCommandLineOption complaintsOption(QStringLiteral("complaints-per-customer"), QStringLiteral("generate: complaints per customer."), QStringLiteral("n"), QStringLiteral("2"));
     const QCommandLineOption accountStatesOption(QStringLiteral("account-states"), QStringLiteral("generate: customers in every account state the status report counts."));
     const QCommandLineOption openOption(QStringLiteral("open-share"), QStringLiteral("generate: share of open complaints."), QStringLiteral("x"), QStringLiteral("0.05"));
-    parser.addOptions({configOption, databaseOption, idOption, nameOption, customersOption, complaintsOption, openOption, accountStatesOption});
+    const QCommandLineOption perSiteOption(QStringLiteral("customers-per-site"), QStringLiteral("generate: customers per access site."), QStringLiteral("n"), QStringLiteral("200"));
+    const QCommandLineOption faultsOption(QStringLiteral("faults"), QStringLiteral("generate: site faults."), QStringLiteral("n"), QStringLiteral("0"));
+    const QCommandLineOption openFaultsOption(QStringLiteral("open-faults"), QStringLiteral("generate: of the faults, how many are open."), QStringLiteral("n"), QStringLiteral("0"));
+    const QCommandLineOption outagesOption(QStringLiteral("outages"), QStringLiteral("generate: access point outages over the last year."), QStringLiteral("n"), QStringLiteral("0"));
+    parser.addOptions({configOption, databaseOption, idOption, nameOption, customersOption, complaintsOption, openOption, accountStatesOption,
+                       perSiteOption, faultsOption, openFaultsOption, outagesOption});
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("init, demo, import, user add, check or upgrade"));
     parser.process(arguments); // --help and --version end the program here
 
@@ -147,8 +153,19 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, QTextS
             options.complaintsPerCustomer = parser.value(complaintsOption).toInt(&ok2);
             options.openShare = parser.value(openOption).toDouble(&ok3);
             options.accountStates = parser.isSet(accountStatesOption);
+            bool ok4 = false, ok5 = false, ok6 = false, ok7 = false;
+            options.customersPerSite = parser.value(perSiteOption).toInt(&ok4);
+            options.faults = parser.value(faultsOption).toInt(&ok5);
+            options.openFaults = parser.value(openFaultsOption).toInt(&ok6);
+            options.outages = parser.value(outagesOption).toInt(&ok7);
             if (!ok1 || !ok2 || !ok3 || options.customers < 1 || options.complaintsPerCustomer < 0 || options.openShare < 0 || options.openShare > 1) {
                 err << "qvt-crm-admin: generate needs --customers N (N >= 1), --complaints-per-customer N and --open-share 0..1.\n";
+                return 2;
+            }
+            if (!ok4 || !ok5 || !ok6 || !ok7 || options.customersPerSite < 1 || options.faults < 0 || options.openFaults < 0
+                || options.openFaults > options.faults || options.outages < 0) {
+                err << "qvt-crm-admin: generate needs --customers-per-site N (N >= 1), --faults N, --open-faults N (at most the faults) "
+                       "and --outages N.\n";
                 return 2;
             }
             if (!data::schema::exists(db))

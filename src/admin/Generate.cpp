@@ -14,7 +14,6 @@ namespace {
 
 constexpr int kCircles = 20;
 constexpr int kSsasPerCircle = 15;
-constexpr int kCustomersPerSite = 200;
 
 const char *const kCircleNames[kCircles] = {
     "ANDHRA PRADESH", "ASSAM", "BIHAR", "CHHATTISGARH", "DELHI", "GUJARAT", "HARYANA",
@@ -72,7 +71,12 @@ QString generatedCustomerId(int i) { return QStringLiteral("cust%1@ftth").arg(i,
 QString generatedIndicator(int i) { return QStringLiteral("0%1").arg(1100000000LL + i); }
 QString generatedBa(int i) { return QStringLiteral("BA%1").arg(i, 8, 10, QLatin1Char('0')); }
 QString generatedSiteName(int siteIndex) { return QStringLiteral("SITE-%1").arg(siteIndex, 5, 10, QLatin1Char('0')); }
-int generatedSiteCount(int customers) { return qMax(1, (customers + kCustomersPerSite - 1) / kCustomersPerSite); }
+int generatedSiteCount(int customers, int customersPerSite)
+{
+    return qMax(1, (customers + customersPerSite - 1) / customersPerSite);
+}
+QString generatedCircle(int siteIndex) { return QString::fromLatin1(kCircleNames[siteIndex % kCircles]); }
+QString generatedSsa(int siteIndex) { return ssaName(siteIndex % kCircles, (siteIndex / kCircles) % kSsasPerCircle); }
 
 void generateNetwork(data::Db &db, const GenerateOptions &options, const QDateTime &now,
                      const std::function<void(const QString &)> &progress)
@@ -84,7 +88,8 @@ void generateNetwork(data::Db &db, const GenerateOptions &options, const QDateTi
     QRandomGenerator random(options.seed);
     const data::Engine &engine = db.engine();
     auto when = [&](const QDateTime &t) { return engine.bindableDateTime(t); };
-    const int sites = generatedSiteCount(options.customers);
+    const int perSite = qMax(1, options.customersPerSite);
+    const int sites = generatedSiteCount(options.customers, perSite);
 
     db.transaction([&] {
         say(QStringLiteral("circles, SSAs, engineers, offices, NGN"));
@@ -124,14 +129,14 @@ void generateNetwork(data::Db &db, const GenerateOptions &options, const QDateTi
             const QString service = QString::fromLatin1(kServices[s % 5]);
             const QString ip = QStringLiteral("10.%1.%2.%3").arg(s / 65536).arg((s / 256) % 256).arg(s % 256);
             const QString outer = QString::number(100 + s);
-            site.add({cn, sn, name, QStringLiteral("ACTIVE"), service, ip, outer, QString::number(kCustomersPerSite),
+            site.add({cn, sn, name, QStringLiteral("ACTIVE"), service, ip, outer, QString::number(perSite),
                       random.bounded(20) == 0 ? QStringLiteral("DOWN") : QStringLiteral("UP")});
             bts.add({outer, cn, sn, QStringLiteral("QVT-%1").arg(name), QStringLiteral("BNG-%1").arg(c), ip, name, QStringLiteral("OLT"),
                      QStringLiteral("ACTIVE"), QStringLiteral("ONU/OLT"), ip, QStringLiteral("GE0/1"), QStringLiteral("GE OPTICAL"),
-                     QStringLiteral("ZARU FTTH"), QString::number(kCustomersPerSite), QStringLiteral("UP")});
+                     QStringLiteral("ZARU FTTH"), QString::number(perSite), QStringLiteral("UP")});
             // One row per customer of the site, then 10% free rows.
-            const int first = s * kCustomersPerSite;
-            const int last = qMin(options.customers, first + kCustomersPerSite);
+            const int first = s * perSite;
+            const int last = qMin(options.customers, first + perSite);
             const int rows = (last - first) + qMax(1, (last - first) / 10);
             for (int v = 0; v < rows; ++v) {
                 const int customer = first + v;
@@ -165,7 +170,7 @@ void generateNetwork(data::Db &db, const GenerateOptions &options, const QDateTi
         const QVariant notClosedValue = when(data::complaintNotClosedDate());
         const qint64 twoYears = 2LL * 365 * 24 * 3600;
         for (int i = 0; i < options.customers; ++i) {
-            const int s = i / kCustomersPerSite;
+            const int s = i / perSite;
             const int c = s % kCircles;
             const QString cn = QString::fromLatin1(kCircleNames[c]);
             const QString sn = ssaName(c, (s / kCircles) % kSsasPerCircle);
@@ -201,6 +206,57 @@ void generateNetwork(data::Db &db, const GenerateOptions &options, const QDateTi
             }
             if (i > 0 && i % 100000 == 0)
                 say(QStringLiteral("  %1 customers").arg(i));
+        }
+
+        if (options.faults > 0) {
+            say(QStringLiteral("%1 faults, %2 open").arg(options.faults).arg(options.openFaults));
+            Batch fault(db, QStringLiteral("INSERT INTO BTS_FAULT(CIRCLE,SSA,[SITE NAME],FAULT,[ISSUE DATE],[CLOSE DATE],[DOWN TIME],STATUS,ID,[USER]) "
+                                           "VALUES(?,?,?,?,?,?,?,?,?,?)"));
+            const QVariant faultNotClosed = when(data::faultNotClosedDate());
+            const qint64 year = 365LL * 24 * 3600;
+            for (int i = 0; i < options.faults; ++i) {
+                // In number order over the last year; the newest are the open ones.
+                const int s = int(random.bounded(quint32(sites)));
+                const bool open = i >= options.faults - options.openFaults;
+                const QDateTime issued = now.addSecs(-year + year * i / options.faults);
+                const QDateTime closed = issued.addSecs(600 + random.bounded(48 * 3600));
+                const int down = data::pendingHours(issued, closed);
+                QString history = data::formatEventTime(issued) + QStringLiteral(" FAULT OPEN BY: DESK %1\r\nFAULT: SITE DOWN").arg(i % 12);
+                if (!open)
+                    history += QStringLiteral("\r\n") + data::formatFaultHistoryTime(closed) + QStringLiteral(" CLOSED BY DESK 1\r\nUPDATE: restored");
+                fault.add({generatedCircle(s), generatedSsa(s), generatedSiteName(s), history, when(issued), open ? faultNotClosed : when(closed),
+                           open ? 0 : down, open ? QStringLiteral("OPEN") : QStringLiteral("CLOSED"), QString::number(100 + s),
+                           QString::number(perSite)});
+            }
+        }
+
+        if (options.outages > 0) {
+            say(QStringLiteral("%1 outages").arg(options.outages));
+            Batch outage(db, QStringLiteral("INSERT INTO olt_status(Status,circle,SSA,equipment,down_time,up_time,rfo,on_the_part_of,IP) "
+                                            "VALUES(?,?,?,?,?,?,?,?,?)"));
+            const char *const reasons[] = {"POWER FAILURE", "FIBRE CUT", "EQUIPMENT FAULT", "ZARU MEDIA DOWN"};
+            const qint64 year = 365LL * 24 * 3600;
+            for (int i = 0; i < options.outages; ++i) {
+                // Outages come in time order; those of the last three days are not closed yet,
+                // and one in a thousand older ones was never closed.
+                const int s = int(random.bounded(quint32(sites)));
+                const QDateTime down = now.addSecs(-year + year * i / options.outages);
+                const QDateTime up = down.addSecs(300 + random.bounded(6 * 3600));
+                const bool recent = down.secsTo(now) < 3 * 24 * 3600;
+                QString status = QStringLiteral("CLOSED");
+                if (recent)
+                    status = random.bounded(10) < 3 ? QStringLiteral("OPEN") : QStringLiteral("RESOLVED");
+                else if (random.bounded(1000) == 0)
+                    status = QStringLiteral("RESOLVED");
+                const bool closed = status == QLatin1String("CLOSED");
+                outage.add({status, generatedCircle(s), generatedSsa(s), generatedSiteName(s), when(down),
+                            status == QLatin1String("OPEN") || up > now ? QVariant() : when(up),
+                            closed ? QString::fromLatin1(reasons[random.bounded(4)]) : QString(),
+                            closed ? (random.bounded(2) ? QStringLiteral("ZARU") : QStringLiteral("QVT")) : QString(),
+                            QStringLiteral("10.%1.%2.%3").arg(s / 65536).arg((s / 256) % 256).arg(s % 256)});
+                if (i > 0 && i % 200000 == 0)
+                    say(QStringLiteral("  %1 outages").arg(i));
+            }
         }
     });
     // Fresh statistics, so the planner knows the new tables' sizes.

@@ -32,6 +32,7 @@ e2e_run_program() {
 
 find_window() { timeout 30 xdotool search --sync --onlyvisible --name "$1" | head -n 1; }
 fail() { echo "e2e: $*" >&2; cat "$work/app.log" >&2; import -window root "$shots/failure.png" 2>/dev/null || true; exit 1; }
+shot() { sleep 0.6; import -window root "$shots/$1.png"; }
 
 # The login window as a user answers it from the keyboard: user id, Enter to the password,
 # password, Enter to LOGIN, Space presses it; then the welcome message is confirmed.

@@ -8,19 +8,8 @@ set -euo pipefail
 crm=$1
 admin=$2
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d /tmp/qvt-e2e-faults.XXXXXX)
-shots=${QVT_E2E_SCREENSHOTS:-$work}
-mkdir -p "$shots"
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-db="$work/e2e.db"
-"$admin" --database "sqlite://$db" init >/dev/null
-"$admin" --database "sqlite://$db" demo >/dev/null
+. "$here/common.sh"
+e2e_start faults
 sql() { /usr/bin/python3 -c "import sqlite3,sys; c=sqlite3.connect(sys.argv[1]); r=c.execute(sys.argv[2]).fetchone(); print(r[0] if r and len(r)==1 else r)" "$db" "$1"; }
 
 # The mail server and the gateways.
@@ -48,19 +37,8 @@ NocPhoneList=0141-1111/0141-2222/0141-3333
 INI
 chmod 600 "$work/qvt.ini"
 
-Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
+e2e_run_program --config "$work/qvt.ini"
 
-export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run"
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-QT_QPA_PLATFORM=xcb "$crm" --config "$work/qvt.ini" --database "sqlite://$db" >"$work/app.log" 2>&1 &
-pids+=($!)
-
-find_window() { timeout 30 xdotool search --sync --onlyvisible --name "$1" | head -n 1; }
-fail() { echo "e2e: $*" >&2; cat "$work/app.log" >&2; import -window root "$shots/faults-failure.png" 2>/dev/null || true; exit 1; }
-shot() { sleep 0.6; import -window root "$shots/$1.png"; }
 # Waits until the mail server has received a message whose subject is $1.
 wait_mail() {
   for _ in $(seq 100); do
@@ -78,17 +56,7 @@ PY
 # Opens the list that has the focus and chooses its first entry (or the n-th).
 choose_first() { xdotool key alt+Down; sleep 0.3; for _ in $(seq "${1:-1}"); do xdotool key Down; done; xdotool key Return; sleep 0.5; }
 
-login=$(find_window '^QVT CRM PORTAL$') || fail "no login window"
-xdotool windowfocus --sync "$login"
-sleep 0.5
-xdotool type --delay 40 '9876500001'
-xdotool key Return
-xdotool type --delay 40 'desk@123'
-xdotool key Return
-xdotool key space
-welcome=$(find_window '^QVT CRM$') || fail "no welcome message"
-xdotool windowfocus --sync "$welcome"
-xdotool key Return
+e2e_log_in
 find_window '^ZARU BROADBAND SERVICE$' >/dev/null || fail "no main window"
 sleep 1
 
@@ -118,7 +86,8 @@ xdotool key alt+y # SEND REMINDER TO ZARU: Yes
 n=$(sql "select max([FAULT ID]) from BTS_FAULT")
 [ "$(sql "select count(*) from BTS_FAULT")" = $((before + 1)) ] || fail "no fault stored"
 [ "$(sql "select STATUS from BTS_FAULT where [FAULT ID]=$n")" = "OPEN" ] || fail "fault $n is not OPEN"
-sql "select FAULT from BTS_FAULT where [FAULT ID]=$n" | grep -q "FAULT OPEN BY: ASHA VERMA" || fail "history of fault $n: $(sql "select FAULT from BTS_FAULT where [FAULT ID]=$n")"
+history=$(sql "select FAULT from BTS_FAULT where [FAULT ID]=$n")
+[[ "$history" == *"FAULT OPEN BY: ASHA VERMA"* ]] || fail "history of fault $n: $history"
 circle=$(sql "select CIRCLE from BTS_FAULT where [FAULT ID]=$n")
 ssa=$(sql "select SSA from BTS_FAULT where [FAULT ID]=$n")
 site=$(sql "select [SITE NAME] from BTS_FAULT where [FAULT ID]=$n")

@@ -11,6 +11,7 @@
 #include "screens/faults/CircleDirectory.h"
 #include "screens/faults/EquipmentDirectory.h"
 #include "screens/faults/SsaDirectory.h"
+#include "screens/faults/TypedNumber.h"
 #include "ui/FormKeys.h"
 #include "ui/ResultGrid.h"
 #include "ui/Titles.h"
@@ -286,7 +287,7 @@ void FaultDesk::reportFailures(const QString &done, const QStringList &failed)
 
 void FaultDesk::loadFault()
 {
-    const auto number = FaultStore::faultNumber(ui->Text1->text());
+    const auto number = typedNumber(ui->Text1->text());
     if (!number)
         return; // no fault has that number
     const bool done = act<FaultStore>([&](FaultStore &store) {
@@ -320,7 +321,7 @@ void FaultDesk::updateFault()
         m_ctx.messages.info(titles::QvtNoc, QStringLiteral("PLEASE ENTER FT NUMBER AND UPDATE"));
         return;
     }
-    const auto number = FaultStore::faultNumber(numberText);
+    const auto number = typedNumber(numberText);
     if (!number) {
         m_ctx.messages.info(titles::QvtNoc, noSuchFault(numberText));
         return;
@@ -387,7 +388,7 @@ void FaultDesk::closeFault()
         reload();
         return;
     }
-    const auto number = FaultStore::faultNumber(numberText);
+    const auto number = typedNumber(numberText);
     bool exists = false;
     if (number)
         act<FaultStore>([&](FaultStore &store) { exists = store.fault(*number).has_value(); });

@@ -14,15 +14,6 @@ const QString kNotClosed = QStringLiteral("(STATUS<'CLOSED' OR STATUS>'CLOSED')"
 
 } // namespace
 
-std::optional<qint64> FaultStore::faultNumber(const QString &text)
-{
-    bool ok = false;
-    const qint64 n = text.trimmed().toLongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    return n;
-}
-
 QStringList FaultStore::equipmentEntries(const QString &circle, const QString &ssa, const QString &site)
 {
     return m_db.column(QStringLiteral("select site from af_site where circle=? and ssa=? and site=? and status='ACTIVE'"),

@@ -52,8 +52,6 @@ public:
         QString users;
     };
 
-    // A fault number as typed; nothing when the text is no whole number.
-    static std::optional<qint64> faultNumber(const QString &text);
 
     // The circles, SSAs and sites, on this store's connection.
     NetworkDirectory network() const { return NetworkDirectory(m_db); }

@@ -5,6 +5,7 @@
 #include "app/ScreenRegistry.h"
 #include "data/DateTexts.h"
 #include "screens/complaints/NocPerformanceWindow.h"
+#include "screens/faults/TypedNumber.h"
 #include "ui/FormKeys.h"
 #include "ui/ResultGrid.h"
 #include "ui/SpreadsheetExporter.h"
@@ -95,7 +96,7 @@ void SlaBoard::showDayBefore()
 
 void SlaBoard::loadOutage()
 {
-    const auto number = SlaStore::outageNumber(ui->Text1->text());
+    const auto number = typedNumber(ui->Text1->text());
     if (!number)
         return;
     act<SlaStore>([&](SlaStore &store) {
@@ -116,7 +117,7 @@ void SlaBoard::closeOutage()
         m_ctx.messages.info(titles::QvtNoc, QStringLiteral("PLEASE ENTER THE OUTAGE NUMBER, THE RFO AND ON THE PART OF"));
         return;
     }
-    const auto number = SlaStore::outageNumber(numberText);
+    const auto number = typedNumber(numberText);
     act<SlaStore>([&](SlaStore &store, ui::Reply &reply) {
         if (!number || store.close(*number, rfo, party) == 0)
             reply.info(titles::QvtNoc, QStringLiteral("NO OUTAGE HAS THE NUMBER ") + numberText + QStringLiteral(": NOTHING WAS CLOSED"));

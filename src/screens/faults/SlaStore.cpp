@@ -16,15 +16,6 @@ const QString kNewestFirst = QStringLiteral(" order by fault_id desc");
 
 } // namespace
 
-std::optional<qint64> SlaStore::outageNumber(const QString &text)
-{
-    bool ok = false;
-    const qint64 n = text.trimmed().toLongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    return n;
-}
-
 QStringList SlaStore::reasons() { return m_db.column(QStringLiteral("SELECT * FROM AP_RFO"), {}, 0, false); }
 
 QDateTime SlaStore::serverNow()

@@ -22,8 +22,6 @@ public:
         QString rfo, party, ip;
     };
 
-    // An outage number as typed; nothing when the text is no whole number.
-    static std::optional<qint64> outageNumber(const QString &text);
 
     // The circles and SSAs, on this store's connection.
     NetworkDirectory network() const { return NetworkDirectory(m_db); }
