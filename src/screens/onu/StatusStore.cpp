@@ -6,54 +6,61 @@ namespace qvt::onu {
 
 namespace {
 
+// The columns the customers of a scope are grouped by before their account states: those of
+// the index that serves the scope.
+const QString kServiceGroups = QStringLiteral("service");
+const QString kAreaGroups = QStringLiteral("service, circle, ssa");
+
 const QString kActiveSites = QStringLiteral("select * from BTS where STATUS='ACTIVE' AND SITE_NAME<>'NA'");
 
-// "column = 'word'" compared byte for byte: with case and with trailing blanks counting,
-// although the schema compares texts without regard to case. The words are fixed pieces of
-// the program. SQL Server pads the shorter text with blanks before comparing, whatever the
-// collation, so there the lengths are compared too.
-QString exactlyEquals(data::Backend backend, const QString &column, const QString &word)
+// The collation that compares texts byte for byte, with case and trailing blanks, whatever
+// the column's own collation.
+QString binary(data::Backend backend, const QString &expression)
 {
     switch (backend) {
-    case data::Backend::Sqlite:
-        return column + QStringLiteral(" COLLATE BINARY = '") + word + u'\'';
-    case data::Backend::PostgreSql:
-        return column + QStringLiteral(" COLLATE \"C\" = '") + word + u'\'';
-    case data::Backend::SqlServer:
-        return u'(' + column + QStringLiteral(" COLLATE Latin1_General_BIN2 = N'") + word + QStringLiteral("' AND DATALENGTH(")
-            + column + QStringLiteral(") = DATALENGTH(N'") + word + QStringLiteral("'))");
+    case data::Backend::Sqlite: return expression + QStringLiteral(" COLLATE BINARY");
+    case data::Backend::PostgreSql: return expression + QStringLiteral(" COLLATE \"C\"");
+    case data::Backend::SqlServer: return expression + QStringLiteral(" COLLATE Latin1_General_BIN2");
     }
-    return {};
+    return expression;
 }
 
-// The policy, its blanks trimmed, is exactly "Zaru_Susp". Trimming costs more than the rest of
-// a row's counting, so SQLite first looks whether the word is there at all (INSTR compares
-// case-sensitively).
-QString suspendedPolicy(data::Backend backend)
+// "expression = 'word'" byte for byte. The words are fixed pieces of the program. SQL Server
+// pads the shorter text with blanks before comparing, whatever the collation, so there the
+// lengths are compared too.
+QString exactlyEquals(data::Backend backend, const QString &expression, const QString &word)
 {
-    const QString trimmed = exactlyEquals(backend, QStringLiteral("LTRIM(RTRIM(policy))"), QStringLiteral("Zaru_Susp"));
-    if (backend == data::Backend::Sqlite)
-        return QStringLiteral("INSTR(policy, 'Zaru_Susp') > 0 AND ") + trimmed;
-    return trimmed;
+    if (backend != data::Backend::SqlServer)
+        return binary(backend, expression) + QStringLiteral(" = '") + word + u'\'';
+    return u'(' + binary(backend, expression) + QStringLiteral(" = N'") + word + QStringLiteral("' AND DATALENGTH(") + expression
+        + QStringLiteral(") = DATALENGTH(N'") + word + QStringLiteral("'))");
 }
 
-QString countWhen(const QString &condition) { return QStringLiteral("SUM(CASE WHEN ") + condition + QStringLiteral(" THEN 1 ELSE 0 END)"); }
+QString countWhen(const QString &condition)
+{
+    return QStringLiteral("SUM(CASE WHEN ") + condition + QStringLiteral(" THEN n ELSE 0 END)");
+}
 
 } // namespace
 
-// All, active with a policy, inactive, suspended, marked for deletion, deleted: the active
-// customers are those active with a policy that is not the suspension (count() subtracts), so
-// each row's policy is trimmed once at most.
-QString StatusStore::countStatement(data::Backend backend, const QString &condition)
+QString StatusStore::countStatement(data::Backend backend, const QString &condition, const QString &groupColumns)
 {
+    // The customers are first counted per byte-exact status and policy (the indexes hold them
+    // in that order, so this is one pass without sorting); the few groups are then classified.
+    const QString status = binary(backend, QStringLiteral("status"));
+    const QString policy = binary(backend, QStringLiteral("policy"));
+    const QString groups = QStringLiteral("select ") + status + QStringLiteral(" AS status, ") + policy
+        + QStringLiteral(" AS policy, COUNT(*) AS n from cdata where ") + condition + QStringLiteral(" group by ") + groupColumns
+        + QStringLiteral(", ") + status + QStringLiteral(", ") + policy;
     const QString active = exactlyEquals(backend, QStringLiteral("status"), QStringLiteral("active"));
-    return QStringLiteral("select COUNT(*), ")
-        + countWhen(active + QStringLiteral(" AND policy IS NOT NULL")) + QStringLiteral(", ")
+    const QString suspended = exactlyEquals(backend, QStringLiteral("LTRIM(RTRIM(policy))"), QStringLiteral("Zaru_Susp"));
+    return QStringLiteral("select SUM(n), ")
+        + countWhen(active + QStringLiteral(" AND NOT ") + suspended) + QStringLiteral(", ")
         + countWhen(exactlyEquals(backend, QStringLiteral("status"), QStringLiteral("inactive"))) + QStringLiteral(", ")
-        + countWhen(active + QStringLiteral(" AND ") + suspendedPolicy(backend)) + QStringLiteral(", ")
+        + countWhen(active + QStringLiteral(" AND ") + suspended) + QStringLiteral(", ")
         + countWhen(exactlyEquals(backend, QStringLiteral("status"), QStringLiteral("MarkedForDeletion"))) + QStringLiteral(", ")
         + countWhen(exactlyEquals(backend, QStringLiteral("status"), QStringLiteral("DELETED")))
-        + QStringLiteral(" from cdata where ") + condition;
+        + QStringLiteral(" from (") + groups + QStringLiteral(") accounts");
 }
 
 data::Statement StatusStore::activeSitesOfCircle(const QString &circle)
@@ -72,25 +79,25 @@ data::Statement StatusStore::activeSites() { return {kActiveSites, {}}; }
 
 StatusCounts StatusStore::countCircle(const QString &circle, const QString &service)
 {
-    return count(QStringLiteral("circle=? AND SERVICE=?"), {circle, service});
+    return count(QStringLiteral("circle=? AND SERVICE=?"), {circle, service}, kAreaGroups);
 }
 
 StatusCounts StatusStore::countSsa(const QString &circle, const QString &ssa, const QString &service)
 {
-    return count(QStringLiteral("circle=? AND SSA=? AND SERVICE=?"), {circle, ssa, service});
+    return count(QStringLiteral("circle=? AND SSA=? AND SERVICE=?"), {circle, ssa, service}, kAreaGroups);
 }
 
 StatusCounts StatusStore::countFtth(Ftth which)
 {
-    return count(which == Ftth::Only ? QStringLiteral("service='FTTH'") : QStringLiteral("service<>'FTTH'"), {});
+    return count(which == Ftth::Only ? QStringLiteral("service='FTTH'") : QStringLiteral("service<>'FTTH'"), {}, kServiceGroups);
 }
 
-StatusCounts StatusStore::count(const QString &condition, const QVariantList &params)
+StatusCounts StatusStore::count(const QString &condition, const QVariantList &params, const QString &groupColumns)
 {
-    const data::Row row = m_db.requireFirstRow(countStatement(m_db.dialect().backend(), condition), params);
+    const data::Row row = m_db.requireFirstRow(countStatement(m_db.dialect().backend(), condition, groupColumns), params);
     // SUM over no rows is NULL: no customer, nothing counted.
     const auto n = [&](int i) { return row.text(i).toLongLong(); };
-    return {n(0), n(1) - n(3), n(2), n(3), n(4), n(5)};
+    return {n(0), n(1), n(2), n(3), n(4), n(5)};
 }
 
 } // namespace qvt::onu
