@@ -41,7 +41,7 @@ constexpr int kCustomersPerSite = 200; // as the generator places them
 const data::ConnectionFactory *network(Engine engine, int customers)
 {
     if (engine == Engine::Sqlite)
-        return &bench::generatedNetwork(QStringLiteral("onu-v1"), options(customers));
+        return &bench::generatedNetwork(QStringLiteral("onu-v2"), options(customers));
     return bench::generatedPostgresNetwork(QStringLiteral("qvt_bench_onu"), options(customers));
 }
 
@@ -126,7 +126,8 @@ void BM_StatusCountsRaw(benchmark::State &state, Engine engine, int customers, S
     if (skipped(state, f))
         return;
     data::Db db = f->open();
-    const QString sql = db.engine().translate(StatusStore::countStatement(db.engine(), scopeCondition(scope)));
+    const QString groups = scope == Scope::Ftth || scope == Scope::NotFtth ? QStringLiteral("service") : QStringLiteral("service, circle, ssa");
+    const QString sql = db.engine().translate(StatusStore::countStatement(db.engine(), scopeCondition(scope), groups));
     for (auto _ : state) {
         QSqlQuery q(db.connection());
         q.setForwardOnly(true);

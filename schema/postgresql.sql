@@ -109,8 +109,10 @@ CREATE INDEX ix_cdata_indicator ON cdata(indicator);
 CREATE INDEX ix_cdata_ba ON cdata(ba);
 CREATE INDEX ix_cdata_mobile ON cdata(mobile);
 CREATE INDEX ix_cdata_otc ON cdata(otc);
--- The status report counts account states with policy read from the index alone.
-CREATE INDEX ix_cdata_service_status ON cdata(service, circle, ssa, status, policy);
+-- The status report counts customers by byte-exact status and policy, per service or per
+-- circle and SSA, from these indexes alone and in their order.
+CREATE INDEX ix_cdata_service_status ON cdata(service, circle, ssa, status COLLATE "C", policy COLLATE "C");
+CREATE INDEX ix_cdata_account_state ON cdata(service, status COLLATE "C", policy COLLATE "C");
 
 CREATE TABLE olt (
     circle text COLLATE qvt_ci,

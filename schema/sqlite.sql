@@ -108,8 +108,10 @@ CREATE INDEX ix_cdata_indicator ON cdata(indicator);
 CREATE INDEX ix_cdata_ba ON cdata(BA);
 CREATE INDEX ix_cdata_mobile ON cdata(Mobile);
 CREATE INDEX ix_cdata_otc ON cdata(OTC);
--- The status report counts account states with policy read from the index alone.
-CREATE INDEX ix_cdata_service_status ON cdata(SERVICE, circle, ssa, status, policy);
+-- The status report counts customers by byte-exact status and policy, per service or per
+-- circle and SSA, from these indexes alone and in their order.
+CREATE INDEX ix_cdata_service_status ON cdata(SERVICE, circle, ssa, status COLLATE BINARY, policy COLLATE BINARY);
+CREATE INDEX ix_cdata_account_state ON cdata(SERVICE, status COLLATE BINARY, policy COLLATE BINARY);
 
 CREATE TABLE OLT (
     circle TEXT COLLATE NOCASE,

@@ -105,8 +105,10 @@ CREATE INDEX ix_cdata_indicator ON cdata(indicator);
 CREATE INDEX ix_cdata_ba ON cdata(BA);
 CREATE INDEX ix_cdata_mobile ON cdata(Mobile);
 CREATE INDEX ix_cdata_otc ON cdata(OTC);
--- The status report counts account states with policy read from the index alone.
+-- The status report counts customers by status and policy, per service or per circle and SSA,
+-- from these indexes alone.
 CREATE INDEX ix_cdata_service_status ON cdata(SERVICE, circle, ssa, status) INCLUDE (policy);
+CREATE INDEX ix_cdata_account_state ON cdata(SERVICE) INCLUDE (status, policy);
 
 CREATE TABLE OLT (
     circle NVARCHAR(120),

@@ -153,10 +153,7 @@ public:
     {
         return expression + QStringLiteral(" COLLATE BINARY = '") + word + u'\'';
     }
-    QString mayContain(const QString &expression, const QString &word) const override
-    {
-        return QStringLiteral("INSTR(%1, '%2') > 0").arg(expression, word); // with case
-    }
+    bool groupsInIndexOrder() const override { return true; }
 
     // SQLite keeps date-times as ISO text; this form sorts and compares correctly.
     QVariant bindableDateTime(const QDateTime &time) const override

@@ -63,9 +63,9 @@ public:
     // trailing blanks counting, although the schema compares texts without regard to case.
     // The word is a fixed piece of the program.
     virtual QString equalsExactly(const QString &expression, const QString &word) const = 0;
-    // An SQL condition that is true at least where the expression holds the word with case, and
-    // cheaper to test than equalsExactly(); empty where the engine has nothing cheaper.
-    virtual QString mayContain(const QString &expression, const QString &word) const { return {}; }
+    // True when grouping rows also by the columns of the index that found them is cheaper than
+    // grouping by the wanted values alone (SQLite: one pass in index order, no sorting).
+    virtual bool groupsInIndexOrder() const { return false; }
     // The statement that refreshes the planner's statistics after a bulk load (empty: none).
     virtual QString refreshStatistics() const { return QStringLiteral("ANALYZE"); }
 

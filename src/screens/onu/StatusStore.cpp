@@ -6,36 +6,45 @@ namespace qvt::onu {
 
 namespace {
 
+// The columns the customers of a scope are grouped by before their account states: those of
+// the index that serves the scope.
+const QString kServiceGroups = QStringLiteral("service");
+const QString kAreaGroups = QStringLiteral("service, circle, ssa");
+
 const QString kActiveSites = QStringLiteral("select * from BTS where STATUS='ACTIVE' AND SITE_NAME<>'NA'");
 
-// The policy, its blanks trimmed, is exactly "Zaru_Susp". Trimming costs more than the rest of
-// a row's counting, so where the engine has a cheaper test it looks for the word first.
-QString suspendedPolicy(const data::Engine &engine)
-{
-    const QString trimmed = engine.equalsExactly(QStringLiteral("LTRIM(RTRIM(policy))"), QStringLiteral("Zaru_Susp"));
-    const QString first = engine.mayContain(QStringLiteral("policy"), QStringLiteral("Zaru_Susp"));
-    return first.isEmpty() ? trimmed : first + QStringLiteral(" AND ") + trimmed;
-}
+// The expression compared byte for byte, with case and trailing blanks, whatever the column's
+// own collation (written as on SQL Server; each engine names its own binary collation).
+QString binary(const QString &expression) { return expression + QStringLiteral(" COLLATE Latin1_General_BIN2"); }
 
-QString countWhen(const QString &condition) { return QStringLiteral("SUM(CASE WHEN ") + condition + QStringLiteral(" THEN 1 ELSE 0 END)"); }
+QString countWhen(const QString &condition)
+{
+    return QStringLiteral("SUM(CASE WHEN ") + condition + QStringLiteral(" THEN n ELSE 0 END)");
+}
 
 } // namespace
 
-// All, active with a policy, inactive, suspended, marked for deletion, deleted: the active
-// customers are those active with a policy that is not the suspension (count() subtracts), so
-// each row's policy is trimmed once at most.
-QString StatusStore::countStatement(const data::Engine &engine, const QString &condition)
+QString StatusStore::countStatement(const data::Engine &engine, const QString &condition, const QString &groupColumns)
 {
-    // The status is compared byte for byte: with case and with trailing blanks counting.
-    const auto exactly = [&](const QString &column, const QString &word) { return engine.equalsExactly(column, word); };
-    const QString active = exactly(QStringLiteral("status"), QStringLiteral("active"));
-    return QStringLiteral("select COUNT(*), ")
-        + countWhen(active + QStringLiteral(" AND policy IS NOT NULL")) + QStringLiteral(", ")
-        + countWhen(exactly(QStringLiteral("status"), QStringLiteral("inactive"))) + QStringLiteral(", ")
-        + countWhen(active + QStringLiteral(" AND ") + suspendedPolicy(engine)) + QStringLiteral(", ")
-        + countWhen(exactly(QStringLiteral("status"), QStringLiteral("MarkedForDeletion"))) + QStringLiteral(", ")
-        + countWhen(exactly(QStringLiteral("status"), QStringLiteral("DELETED")))
-        + QStringLiteral(" from cdata where ") + condition;
+    // The customers are first counted per byte-exact status and policy; the few groups are then
+    // classified. SQLite groups in the order of the index that serves the condition (one pass,
+    // no sorting); the server engines hash on the byte-exact values alone (grouping by a
+    // case-insensitive column too would make PostgreSQL hash every row through its collation).
+    const QString status = binary(QStringLiteral("status"));
+    const QString policy = binary(QStringLiteral("policy"));
+    const QString groupPrefix = engine.groupsInIndexOrder() ? groupColumns + QStringLiteral(", ") : QString();
+    const QString groups = QStringLiteral("select ") + status + QStringLiteral(" AS status, ") + policy
+        + QStringLiteral(" AS policy, COUNT(*) AS n from cdata where ") + condition + QStringLiteral(" group by ") + groupPrefix
+        + status + QStringLiteral(", ") + policy;
+    const QString active = engine.equalsExactly(QStringLiteral("status"), QStringLiteral("active"));
+    const QString suspended = engine.equalsExactly(QStringLiteral("LTRIM(RTRIM(policy))"), QStringLiteral("Zaru_Susp"));
+    return QStringLiteral("select SUM(n), ")
+        + countWhen(active + QStringLiteral(" AND NOT ") + suspended) + QStringLiteral(", ")
+        + countWhen(engine.equalsExactly(QStringLiteral("status"), QStringLiteral("inactive"))) + QStringLiteral(", ")
+        + countWhen(active + QStringLiteral(" AND ") + suspended) + QStringLiteral(", ")
+        + countWhen(engine.equalsExactly(QStringLiteral("status"), QStringLiteral("MarkedForDeletion"))) + QStringLiteral(", ")
+        + countWhen(engine.equalsExactly(QStringLiteral("status"), QStringLiteral("DELETED")))
+        + QStringLiteral(" from (") + groups + QStringLiteral(") accounts");
 }
 
 data::Statement StatusStore::activeSitesOfCircle(const QString &circle)
@@ -54,25 +63,25 @@ data::Statement StatusStore::activeSites() { return {kActiveSites, {}}; }
 
 StatusCounts StatusStore::countCircle(const QString &circle, const QString &service)
 {
-    return count(QStringLiteral("circle=? AND SERVICE=?"), {circle, service});
+    return count(QStringLiteral("circle=? AND SERVICE=?"), {circle, service}, kAreaGroups);
 }
 
 StatusCounts StatusStore::countSsa(const QString &circle, const QString &ssa, const QString &service)
 {
-    return count(QStringLiteral("circle=? AND SSA=? AND SERVICE=?"), {circle, ssa, service});
+    return count(QStringLiteral("circle=? AND SSA=? AND SERVICE=?"), {circle, ssa, service}, kAreaGroups);
 }
 
 StatusCounts StatusStore::countFtth(Ftth which)
 {
-    return count(which == Ftth::Only ? QStringLiteral("service='FTTH'") : QStringLiteral("service<>'FTTH'"), {});
+    return count(which == Ftth::Only ? QStringLiteral("service='FTTH'") : QStringLiteral("service<>'FTTH'"), {}, kServiceGroups);
 }
 
-StatusCounts StatusStore::count(const QString &condition, const QVariantList &params)
+StatusCounts StatusStore::count(const QString &condition, const QVariantList &params, const QString &groupColumns)
 {
-    const data::Row row = m_db.requireFirstRow(countStatement(m_db.engine(), condition), params);
+    const data::Row row = m_db.requireFirstRow(countStatement(m_db.engine(), condition, groupColumns), params);
     // SUM over no rows is NULL: no customer, nothing counted.
     const auto n = [&](int i) { return row.text(i).toLongLong(); };
-    return {n(0), n(1) - n(3), n(2), n(3), n(4), n(5)};
+    return {n(0), n(1), n(2), n(3), n(4), n(5)};
 }
 
 } // namespace qvt::onu

@@ -31,13 +31,14 @@ public:
     enum class Ftth { Only, AllBut };
     StatusCounts countFtth(Ftth which);
 
-    // The counting statement for a customer condition (SQL Server form): one row of six
-    // counts (the second: active customers with a policy, suspended ones included). Account
-    // words are compared byte for byte whatever the column's collation.
-    static QString countStatement(const data::Engine &engine, const QString &condition);
+    // The counting statement for a customer condition (SQL Server form): one row of the six
+    // counts. Account words are compared byte for byte whatever the column's collation.
+    // groupColumns: the index columns before status and policy of the index serving the
+    // condition ("service", or "service, circle, ssa"), which SQLite groups by first.
+    static QString countStatement(const data::Engine &engine, const QString &condition, const QString &groupColumns);
 
 private:
-    StatusCounts count(const QString &condition, const QVariantList &params);
+    StatusCounts count(const QString &condition, const QVariantList &params, const QString &groupColumns);
 };
 
 } // namespace qvt::onu

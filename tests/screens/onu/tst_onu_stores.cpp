@@ -160,10 +160,17 @@ private slots:
     void countStatementIsOneAggregate()
     {
         // SQL Server pads the shorter text with blanks before comparing: its form checks the length.
-        const QString sqlServer = StatusStore::countStatement(data::Engine::of(data::Backend::SqlServer), QStringLiteral("service=?"));
+        const auto statement = [](data::Backend backend, const QString &groups) {
+            const data::Engine &engine = data::Engine::of(backend);
+            return engine.translate(StatusStore::countStatement(engine, QStringLiteral("service=?"), groups));
+        };
+        const QString sqlServer = statement(data::Backend::SqlServer, QStringLiteral("service"));
         QVERIFY(sqlServer.contains(QStringLiteral("status COLLATE Latin1_General_BIN2 = N'active' AND DATALENGTH(status) = DATALENGTH(N'active')")));
-        QVERIFY(StatusStore::countStatement(data::Engine::of(data::Backend::PostgreSql), QStringLiteral("x")).contains(QStringLiteral("status COLLATE \"C\" = 'inactive'")));
-        QVERIFY(StatusStore::countStatement(data::Engine::of(data::Backend::Sqlite), QStringLiteral("x")).contains(QStringLiteral("status COLLATE BINARY = 'DELETED'")));
+        QVERIFY(sqlServer.contains(QStringLiteral("group by status COLLATE Latin1_General_BIN2, policy COLLATE Latin1_General_BIN2")));
+        QVERIFY(statement(data::Backend::Sqlite, QStringLiteral("service, circle, ssa"))
+                    .contains(QStringLiteral("group by service, circle, ssa, status COLLATE BINARY, policy COLLATE BINARY")));
+        QVERIFY(statement(data::Backend::PostgreSql, QStringLiteral("service")).contains(QStringLiteral("status COLLATE \"C\" = 'inactive'")));
+        QVERIFY(statement(data::Backend::Sqlite, QStringLiteral("service")).contains(QStringLiteral("status COLLATE BINARY = 'DELETED'")));
         QCOMPARE(sqlServer.count(QStringLiteral("from cdata")), 1);
     }
 
