@@ -40,7 +40,8 @@ InnerVlanStore::BindResult InnerVlanStore::bind(const QString &userId, const QSt
     m_db.transaction([&] {
         holdAllocationKey(m_db, AllocationKey::CustomerId, userId);
         const std::optional<HeldVlan> held = vlanHeldBy(m_db, userId);
-        if (held && held->id == userId) {
+        // A customer id is one id in any case, as the database finds it.
+        if (held && held->id.compare(userId, Qt::CaseInsensitive) == 0) {
             r.outcome = Outcome::IdPresent;
             r.heldInnerVlan = held->innerVlan;
             return;

@@ -96,6 +96,8 @@ private slots:
                                            << "new@ftth/CC:2D:E0:0C:8A:5A" << "101";
         QTest::newRow("id already holding a VLAN") << "taken@ftth" << "101" << "301" << "ID ALREADY PRESENT" << "NA/NA"
                                                    << "105";
+        QTest::newRow("id in other case already holding a VLAN") << "TAKEN@FTTH" << "101" << "301" << "ID ALREADY PRESENT" << "NA/NA"
+                                                   << "105";
         QTest::newRow("VLAN of another customer")
             << "new@ftth" << "105" << "301"
             << "INNER VLAN 105 OF BPL-OLT-1 IS ALREADY GIVEN TO taken@ftth. NOTHING WAS CHANGED." << "NA/NA" << "105";
