@@ -248,8 +248,8 @@ private slots:
         QStringList entries;
         for (QAction *a : menus.first()->actions())
             entries << a->objectName() + "=" + a->text() + (a->isEnabled() ? "" : " (disabled)");
-        QCOMPARE(entries, QStringList({"M3=COMPLAIN", "m5=ADD CUSTOMER", "m6=Add Engineer", "SLA=SLA (disabled)",
-                                       "m7=BTS FAULT (disabled)", "M9=AP AND USER STATUS (disabled)",
+        QCOMPARE(entries, QStringList({"M3=COMPLAIN", "m5=ADD CUSTOMER", "m6=Add Engineer", "SLA=SLA",
+                                       "m7=BTS FAULT", "M9=AP AND USER STATUS (disabled)",
                                        "m8=ONU CONFIGURATION (disabled)", "C3=OLT INNER VLAN", "C5=VOICE IP"}));
         main.findChild<QAction *>("M3")->trigger();
         main.findChild<QAction *>("m6")->trigger();
