@@ -45,13 +45,16 @@ QString countWhen(const QString &condition)
 
 QString StatusStore::countStatement(data::Backend backend, const QString &condition, const QString &groupColumns)
 {
-    // The customers are first counted per byte-exact status and policy (the indexes hold them
-    // in that order, so this is one pass without sorting); the few groups are then classified.
+    // The customers are first counted per byte-exact status and policy; the few groups are then
+    // classified. SQLite groups in the order of the index that serves the condition (one pass,
+    // no sorting); the server engines hash on the byte-exact values alone (grouping by a
+    // case-insensitive column too would make PostgreSQL hash every row through its collation).
     const QString status = binary(backend, QStringLiteral("status"));
     const QString policy = binary(backend, QStringLiteral("policy"));
+    const QString groupPrefix = backend == data::Backend::Sqlite ? groupColumns + QStringLiteral(", ") : QString();
     const QString groups = QStringLiteral("select ") + status + QStringLiteral(" AS status, ") + policy
-        + QStringLiteral(" AS policy, COUNT(*) AS n from cdata where ") + condition + QStringLiteral(" group by ") + groupColumns
-        + QStringLiteral(", ") + status + QStringLiteral(", ") + policy;
+        + QStringLiteral(" AS policy, COUNT(*) AS n from cdata where ") + condition + QStringLiteral(" group by ") + groupPrefix
+        + status + QStringLiteral(", ") + policy;
     const QString active = exactlyEquals(backend, QStringLiteral("status"), QStringLiteral("active"));
     const QString suspended = exactlyEquals(backend, QStringLiteral("LTRIM(RTRIM(policy))"), QStringLiteral("Zaru_Susp"));
     return QStringLiteral("select SUM(n), ")

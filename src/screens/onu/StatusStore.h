@@ -34,7 +34,7 @@ public:
     // The counting statement for a customer condition (SQL Server form): one row of the six
     // counts. Account words are compared byte for byte whatever the column's collation.
     // groupColumns: the index columns before status and policy of the index serving the
-    // condition ("service", or "service, circle, ssa").
+    // condition ("service", or "service, circle, ssa"), which SQLite groups by first.
     static QString countStatement(data::Backend backend, const QString &condition, const QString &groupColumns);
 
 private:

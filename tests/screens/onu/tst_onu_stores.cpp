@@ -162,7 +162,9 @@ private slots:
         // SQL Server pads the shorter text with blanks before comparing: its form checks the length.
         const QString sqlServer = StatusStore::countStatement(data::Backend::SqlServer, QStringLiteral("service=?"), QStringLiteral("service"));
         QVERIFY(sqlServer.contains(QStringLiteral("status COLLATE Latin1_General_BIN2 = N'active' AND DATALENGTH(status) = DATALENGTH(N'active')")));
-        QVERIFY(sqlServer.contains(QStringLiteral("group by service, status COLLATE Latin1_General_BIN2, policy COLLATE Latin1_General_BIN2")));
+        QVERIFY(sqlServer.contains(QStringLiteral("group by status COLLATE Latin1_General_BIN2, policy COLLATE Latin1_General_BIN2")));
+        QVERIFY(StatusStore::countStatement(data::Backend::Sqlite, QStringLiteral("x"), QStringLiteral("service, circle, ssa"))
+                    .contains(QStringLiteral("group by service, circle, ssa, status COLLATE BINARY, policy COLLATE BINARY")));
         QVERIFY(StatusStore::countStatement(data::Backend::PostgreSql, QStringLiteral("x"), QStringLiteral("service"))
                     .contains(QStringLiteral("status COLLATE \"C\" = 'inactive'")));
         QVERIFY(StatusStore::countStatement(data::Backend::Sqlite, QStringLiteral("x"), QStringLiteral("service"))
