@@ -17,6 +17,7 @@
 #include <QSqlQuery>
 
 #include "GeneratedNetwork.h"
+#include "RawQuery.h"
 
 #include <benchmark/benchmark.h>
 
