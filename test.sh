@@ -16,5 +16,7 @@ cmake --build "$BUILD_DIR"
 . scripts/postgres.sh
 start_test_postgres
 trap stop_test_postgres EXIT
+# Every PostgreSQL row runs: one that finds no server fails rather than skips.
+export QVT_TEST_REQUIRE_POSTGRES=1
 
 ctest --test-dir "$BUILD_DIR" --output-on-failure --no-tests=error -j"$(nproc)" "$@"

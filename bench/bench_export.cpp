@@ -17,6 +17,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "MachineLoad.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -156,6 +158,7 @@ void BM_ExportGrid(benchmark::State &state)
         releaseMemory();
     }
     state.counters["rows"] = kRows;
+    bench::recordLoad(state);
 }
 
 void BM_ExportFetchedGrid(benchmark::State &state)
@@ -173,6 +176,7 @@ void BM_ExportFetchedGrid(benchmark::State &state)
     model.reset();
     releaseMemory();
     state.counters["rows"] = kRows;
+    bench::recordLoad(state);
 }
 
 // The same cells, from the same compact table, written by libxlsxwriter alone.
@@ -204,6 +208,7 @@ void BM_LibxlsxwriterDirect(benchmark::State &state)
     model.reset();
     releaseMemory();
     state.counters["rows"] = kRows;
+    bench::recordLoad(state);
 }
 
 } // namespace

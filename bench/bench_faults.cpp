@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 
 #include "GeneratedNetwork.h"
+#include "MachineLoad.h"
 #include "RawQuery.h"
 
 #include <benchmark/benchmark.h>
@@ -88,20 +89,20 @@ void cascadeStepRaw(Raw &raw, Step step, int s)
     const QString circle = admin::generatedCircle(s), ssa = admin::generatedSsa(s), site = admin::generatedSiteName(s);
     switch (step) {
     case Step::Circle:
-        rawQuery(raw.conn, raw.dialect, QStringLiteral("select SSA from ssa where circle=?"), {circle});
-        rawQuery(raw.conn, raw.dialect, FaultStore::openFaultsOfCircle(circle).sql, {circle}, kFirstRows);
+        rawQuery(raw.conn, raw.engine, QStringLiteral("select SSA from ssa where circle=?"), {circle});
+        rawQuery(raw.conn, raw.engine, FaultStore::openFaultsOfCircle(circle).sql, {circle}, kFirstRows);
         break;
     case Step::Ssa:
-        rawQuery(raw.conn, raw.dialect, QStringLiteral("select distinct site from af_site where circle=? and ssa=? and status<>'INACTIVE'"),
+        rawQuery(raw.conn, raw.engine, QStringLiteral("select distinct site from af_site where circle=? and ssa=? and status<>'INACTIVE'"),
                  {circle, ssa});
-        rawQuery(raw.conn, raw.dialect, FaultStore::openFaultsOfSsa(ssa).sql, {ssa}, kFirstRows);
+        rawQuery(raw.conn, raw.engine, FaultStore::openFaultsOfSsa(ssa).sql, {ssa}, kFirstRows);
         break;
     case Step::Site:
-        rawQuery(raw.conn, raw.dialect, QStringLiteral("select site from af_site where circle=? and ssa=? and site=? and status='ACTIVE'"),
+        rawQuery(raw.conn, raw.engine, QStringLiteral("select site from af_site where circle=? and ssa=? and site=? and status='ACTIVE'"),
                  {circle, ssa, site});
         break;
     case Step::Equipment:
-        rawQuery(raw.conn, raw.dialect, QStringLiteral("select * from af_site where circle=? and ssa=? and site=?"), {circle, ssa, site});
+        rawQuery(raw.conn, raw.engine, QStringLiteral("select * from af_site where circle=? and ssa=? and site=?"), {circle, ssa, site});
         break;
     }
 }
@@ -148,8 +149,8 @@ void BM_LoadFaultRaw(benchmark::State &state, int customers)
     int i = 0;
     for (auto _ : state) {
         const qint64 n = 1 + (qint64(i) * 104729) % faults;
-        rawQuery(raw.conn, raw.dialect, QStringLiteral("select * from bts_fault where [fault id]=?"), {n});
-        rawQuery(raw.conn, raw.dialect, QStringLiteral("select * from BTS where id=?"), {QString::number(100 + siteOf(i++, customers))});
+        rawQuery(raw.conn, raw.engine, QStringLiteral("select * from bts_fault where [fault id]=?"), {n});
+        rawQuery(raw.conn, raw.engine, QStringLiteral("select * from BTS where id=?"), {QString::number(100 + siteOf(i++, customers))});
     }
     setCounters(state, customers);
 }
@@ -223,7 +224,7 @@ void BM_SlaRaw(benchmark::State &state, int customers, const SlaCase &c)
     int i = 0;
     for (auto _ : state) {
         const auto q = c.query(i++);
-        rawQuery(raw.conn, raw.dialect, q.sql, q.params, kFirstRows);
+        rawQuery(raw.conn, raw.engine, q.sql, q.params, kFirstRows);
     }
     setCounters(state, customers);
 }
@@ -250,7 +251,7 @@ void BM_RepeatedDownMonthRaw(benchmark::State &state, int customers)
     Raw raw(network(customers));
     for (auto _ : state) {
         const auto q = SlaStore::repeatedDown(kNow.addDays(-30), kNow);
-        rawQuery(raw.conn, raw.dialect, q.sql, q.params);
+        rawQuery(raw.conn, raw.engine, q.sql, q.params);
     }
     setCounters(state, customers);
 }
@@ -265,7 +266,11 @@ int main(int argc, char **argv)
     for (int n : bench::benchmarkSizes()) {
         const std::string s = std::to_string(n);
         auto add = [](const std::string &name, auto fn) {
-            benchmark::RegisterBenchmark(name.c_str(), fn)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+            auto measured = [fn](benchmark::State &st) {
+                fn(st);
+                bench::recordLoad(st);
+            };
+            benchmark::RegisterBenchmark(name.c_str(), measured)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
         };
         for (const auto &[name, step] : steps) {
             const Step st = step;

@@ -102,8 +102,8 @@ CREATE TABLE cdata (
     CLUSTER TEXT COLLATE NOCASE             -- 29
 );
 CREATE INDEX ix_cdata_id ON cdata(id);
--- The duplicate-customer check compares ids with their blanks trimmed.
-CREATE INDEX ix_cdata_id_trimmed ON cdata(LTRIM(RTRIM(id)));
+-- The duplicate-customer check compares ids with their blanks trimmed, in any case.
+CREATE INDEX ix_cdata_id_trimmed ON cdata(UPPER(LTRIM(RTRIM(id))));
 CREATE INDEX ix_cdata_indicator ON cdata(indicator);
 CREATE INDEX ix_cdata_ba ON cdata(BA);
 CREATE INDEX ix_cdata_mobile ON cdata(Mobile);
@@ -264,3 +264,10 @@ CREATE INDEX ix_olt_status_open ON olt_status(Status, down_time);
 CREATE TABLE AP_RFO (
     RFO TEXT COLLATE NOCASE
 );
+
+-- The version of this schema, one row. "qvt-crm-admin upgrade" brings an older database to
+-- the program's version step by step; a database newer than the program is refused.
+CREATE TABLE schema_version (
+    version INTEGER NOT NULL
+);
+INSERT INTO schema_version (version) VALUES (1);

@@ -261,3 +261,10 @@ CREATE INDEX ix_olt_status_open ON olt_status(Status, down_time);
 CREATE TABLE AP_RFO (
     RFO NVARCHAR(120)
 );
+
+-- The version of this schema, one row. "qvt-crm-admin upgrade" brings an older database to
+-- the program's version step by step; a database newer than the program is refused.
+CREATE TABLE schema_version (
+    version INTEGER NOT NULL
+);
+INSERT INTO schema_version (version) VALUES (1);

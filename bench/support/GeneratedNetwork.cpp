@@ -33,7 +33,16 @@ data::DatabaseConfig sqliteFile(const QString &path)
 const data::ConnectionFactory &generatedNetwork(const QString &name, const admin::GenerateOptions &options)
 {
     static std::map<QString, std::unique_ptr<data::ConnectionFactory>> networks;
-    const QString path = cacheFolder() + QStringLiteral("/%1-%2.db").arg(name).arg(options.customers);
+    // Every generator option and the schema version are in the name: a network made with other
+    // options is another file, never a stale one taken for this.
+    const QString path = cacheFolder()
+                         + QStringLiteral("/%1-%2c-%3cpc-%4open-seed%5-v%6.db")
+                               .arg(name)
+                               .arg(options.customers)
+                               .arg(options.complaintsPerCustomer)
+                               .arg(options.openShare, 0, 'g', 6)
+                               .arg(options.seed)
+                               .arg(data::schema::kCurrentVersion);
     auto &factory = networks[path];
     if (factory)
         return *factory;

@@ -12,7 +12,7 @@ namespace qvt::bench {
 inline const QDateTime kGeneratedAt(QDate(2022, 3, 5), QTime(15, 7));
 
 // A generated SQLite network, made once into QVT_BENCH_CACHE (default: <temp>/qvt-bench-cache)
-// as <name>-<customers>.db and reused by later runs. The factory lives as long as the program.
+// under a name made of every generator option and the schema version, and reused by later runs. The factory lives as long as the program.
 const data::ConnectionFactory &generatedNetwork(const QString &name, const admin::GenerateOptions &options);
 
 // The network sizes (customers) to run at: QVT_BENCH_CUSTOMERS, default "10000,1000000".

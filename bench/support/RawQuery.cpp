@@ -1,6 +1,6 @@
 #include "RawQuery.h"
 
-#include "data/DateTexts.h"
+#include "data/Engine.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -17,13 +17,13 @@ Raw::~Raw()
     QSqlDatabase::removeDatabase(name);
 }
 
-int rawQuery(QSqlDatabase &conn, const data::Dialect &dialect, const QString &sql, const QVariantList &params, int maxRows)
+int rawQuery(QSqlDatabase &conn, const data::Engine &engine, const QString &sql, const QVariantList &params, int maxRows)
 {
     QSqlQuery q(conn);
     q.setForwardOnly(true);
-    q.prepare(dialect.translate(sql));
+    q.prepare(engine.translate(sql));
     for (const QVariant &p : params)
-        q.addBindValue(p.typeId() == QMetaType::QDateTime ? data::bindableDateTime(p.toDateTime(), dialect.backend()) : p);
+        q.addBindValue(p.typeId() == QMetaType::QDateTime ? engine.bindableDateTime(p.toDateTime()) : p);
     if (!q.exec())
         qFatal("raw statement failed: %s", qPrintable(sql));
     int rows = 0;

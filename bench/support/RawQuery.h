@@ -13,7 +13,7 @@ namespace qvt::bench {
 // A plain connection of the engine, for the baselines: the same statements run directly.
 struct Raw {
     QSqlDatabase conn;
-    data::Dialect dialect{data::Backend::Sqlite};
+    const data::Engine &engine = data::Engine::of(data::Backend::Sqlite);
     explicit Raw(const data::ConnectionFactory &f) : conn(f.openConnection(data::newConnectionName(QStringLiteral("raw")))) {}
     explicit Raw(QSqlDatabase db) : conn(std::move(db)) {}
     ~Raw();
@@ -22,7 +22,7 @@ struct Raw {
 };
 
 // Runs one statement on the open connection and reads every value of `maxRows` rows.
-int rawQuery(QSqlDatabase &conn, const data::Dialect &dialect, const QString &sql, const QVariantList &params,
+int rawQuery(QSqlDatabase &conn, const data::Engine &engine, const QString &sql, const QVariantList &params,
              int maxRows = std::numeric_limits<int>::max());
 
 } // namespace qvt::bench

@@ -32,7 +32,7 @@ class Batch {
 public:
     Batch(data::Db &db, const QString &sql) : m_query(db.connection())
     {
-        if (!m_query.prepare(db.dialect().translate(sql)))
+        if (!m_query.prepare(db.engine().translate(sql)))
             throw DbError(QStringLiteral("Preparing \"%1\" failed: %2").arg(sql, m_query.lastError().text()));
     }
     void add(const QVariantList &values)
@@ -68,8 +68,8 @@ void generateNetwork(data::Db &db, const GenerateOptions &options, const QDateTi
             progress(line);
     };
     QRandomGenerator random(options.seed);
-    const data::Backend backend = db.dialect().backend();
-    auto when = [&](const QDateTime &t) { return data::bindableDateTime(t, backend); };
+    const data::Engine &engine = db.engine();
+    auto when = [&](const QDateTime &t) { return engine.bindableDateTime(t); };
     const int perSite = qMax(1, options.customersPerSite);
     const int sites = generatedSiteCount(options.customers, perSite);
 
@@ -238,8 +238,8 @@ void generateNetwork(data::Db &db, const GenerateOptions &options, const QDateTi
         }
     });
     // Fresh statistics, so the planner knows the new tables' sizes.
-    if (backend != data::Backend::SqlServer)
-        db.exec(QStringLiteral("ANALYZE"));
+    if (const QString refresh = engine.refreshStatistics(); !refresh.isEmpty())
+        db.exec(refresh);
 }
 
 } // namespace qvt::admin

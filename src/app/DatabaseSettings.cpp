@@ -34,6 +34,7 @@ std::optional<data::DatabaseConfig> databaseConfig(const Settings &settings, con
     config->password = settings.text(keys::DatabasePassword);
     config->odbcDriver = settings.text(keys::DatabaseOdbcDriver);
     config->connectTimeoutSeconds = qMax(1, settings.number(keys::DatabaseConnectTimeout));
+    config->statementTimeoutSeconds = qMax(1, settings.number(keys::DatabaseStatementTimeout));
     return config;
 }
 

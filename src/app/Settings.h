@@ -30,6 +30,8 @@ inline constexpr SettingKey DatabaseUser{"Database/User", "sa", false, "Database
 inline constexpr SettingKey DatabasePassword{"Database/Password", "quintal582", true, "Database password."};
 inline constexpr SettingKey DatabaseOdbcDriver{"Database/OdbcDriver", "FreeTDS", false, "ODBC driver name used for mssql URLs."};
 inline constexpr SettingKey DatabaseConnectTimeout{"Database/ConnectTimeoutSeconds", "5", false, "Time limit for reaching the database server."};
+inline constexpr SettingKey DatabaseStatementTimeout{"Database/StatementTimeoutSeconds", "10", false,
+    "Time limit of one database statement; a server that does not answer in time loses the connection."};
 
 // Notification gateways
 inline constexpr SettingKey SmsGatewayHost{"Notification/SmsGatewayHost", "", false, "Host of the SMS gateway (plain HTTP)."};

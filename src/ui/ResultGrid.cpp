@@ -46,7 +46,7 @@ qsizetype topLevelOrderBy(const QString &sql)
 
 } // namespace
 
-QString countStatement(const QString &sql, const data::Dialect &dialect)
+QString countStatement(const QString &sql, const data::Engine &engine)
 {
     QString inner = sql.trimmed();
     while (inner.endsWith(u';'))
@@ -54,7 +54,7 @@ QString countStatement(const QString &sql, const data::Dialect &dialect)
     static const QRegularExpression top(QStringLiteral("^\\s*select\\s+(distinct\\s+)?top\\s"), QRegularExpression::CaseInsensitiveOption);
     if (top.match(inner).hasMatch()) {
         // TOP becomes a LIMIT at the end of the inner statement on the other engines.
-        inner = dialect.translate(inner);
+        inner = engine.translate(inner);
     } else {
         const qsizetype at = topLevelOrderBy(inner);
         if (at >= 0)
@@ -117,8 +117,7 @@ void QueryResultModel::bind(data::Db &db, const QString &sql, const QVariantList
     const bool more = first == kBatchRows;
     if (more) {
         // The whole result is counted by the database on the action's connection, not read.
-        const data::Dialect &dialect = db.dialect();
-        const QString counting = countStatement(sql, dialect);
+        const QString counting = countStatement(sql, db.engine());
         try {
             total = db.firstRow(counting, params)->text(0).toInt();
         } catch (const DbError &) {
@@ -202,7 +201,8 @@ void QueryResultModel::fetchAll()
 
 QVariant QueryResultModel::data(const QModelIndex &index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_shown
+    // The tooltip shows a cell whole where its column cuts it.
+    if ((role != Qt::DisplayRole && role != Qt::ToolTipRole) || !index.isValid() || index.row() >= m_shown
         || index.column() >= m_table->columnCount())
         return {};
     return m_table->cell(index.row(), index.column());
@@ -242,8 +242,15 @@ void ResultGrid::setColumnWidthTwips(int column, int twips)
 
 void ResultGrid::applyWidths()
 {
-    for (auto it = m_widthsTwips.cbegin(); it != m_widthsTwips.cend(); ++it)
-        setColumnWidth(it.key(), qRound(it.value() * logicalDpiX() / 1440.0));
+    // A column is as wide as what it shows (the rows read so far), so that a mobile number or
+    // a date is never cut, and at least its given width; a long text stops at about 40
+    // characters (the rest shows in the cell's tooltip and the export).
+    const int longest = fontMetrics().averageCharWidth() * 40;
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        const auto given = m_widthsTwips.constFind(column);
+        const int contents = qMin(qMax(sizeHintForColumn(column), horizontalHeader()->sectionSizeHint(column)), longest);
+        setColumnWidth(column, given != m_widthsTwips.cend() ? qMax(contents, qRound(*given * logicalDpiX() / 1440.0)) : contents);
+    }
 }
 
 QString rowCounterText(int dataRows) { return QStringLiteral("OPEN FAULT: ") + QString::number(dataRows); }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/Dialect.h"
+#include "data/Engine.h"
 #include "data/Store.h"
 
 #include <QAbstractTableModel>
@@ -94,6 +94,6 @@ QString rowCounterText(int dataRows);
 // The statement (SQL Server form) that counts the rows of a query. The order of the rows does
 // not change their number, so a top-level ORDER BY is left out (SQL Server refuses it in a
 // derived table, and SQLite would sort every row just to count them); with TOP it stays.
-QString countStatement(const QString &sqlServerSql, const data::Dialect &dialect);
+QString countStatement(const QString &sqlServerSql, const data::Engine &engine);
 
 } // namespace qvt

@@ -223,7 +223,7 @@ private slots:
         QFETCH(QString, sql);
         QFETCH(int, backend);
         QFETCH(QString, count);
-        QCOMPARE(countStatement(sql, data::Dialect(data::Backend(backend))), count);
+        QCOMPARE(countStatement(sql, data::Engine::of(data::Backend(backend))), count);
     }
 
     void exportWritesTheWholeGrid()

@@ -91,14 +91,14 @@ FaultStore::Contacts FaultStore::contacts(const QString &ssa, const QString &cir
 
 int FaultStore::appendUpdate(qint64 number, const QString &entry, int downTimeHours)
 {
-    return m_db.exec(QStringLiteral("update bts_fault set fault=") + m_db.dialect().appendText(QStringLiteral("fault"))
+    return m_db.exec(QStringLiteral("update bts_fault set fault=") + m_db.engine().appendText(QStringLiteral("fault"))
                          + QStringLiteral(",[DOWN TIME]=? where [FAULT ID]=?"),
                      {entry, downTimeHours, number});
 }
 
 int FaultStore::close(qint64 number, const QString &entry, const QDateTime &closed)
 {
-    return m_db.exec(QStringLiteral("UPDATE BTS_FAULT SET FAULT=") + m_db.dialect().appendText(QStringLiteral("FAULT"))
+    return m_db.exec(QStringLiteral("UPDATE BTS_FAULT SET FAULT=") + m_db.engine().appendText(QStringLiteral("FAULT"))
                          + QStringLiteral(",STATUS='CLOSED',[CLOSE DATE]=? where [fault id]=?"),
                      {entry, closed, number});
 }
