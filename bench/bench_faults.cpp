@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 
 #include "GeneratedNetwork.h"
+#include "MachineLoad.h"
 #include "RawQuery.h"
 
 #include <benchmark/benchmark.h>
@@ -265,7 +266,11 @@ int main(int argc, char **argv)
     for (int n : bench::customerCounts()) {
         const std::string s = std::to_string(n);
         auto add = [](const std::string &name, auto fn) {
-            benchmark::RegisterBenchmark(name.c_str(), fn)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+            auto measured = [fn](benchmark::State &st) {
+                fn(st);
+                bench::recordLoad(st);
+            };
+            benchmark::RegisterBenchmark(name.c_str(), measured)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
         };
         for (const auto &[name, step] : steps) {
             const Step st = step;
