@@ -57,10 +57,10 @@ xdotool mousemove 99 161 click 1
 sleep 1.5
 import -window root "$shots/onu-opened.png"
 
-# The search box has the focus: the customer id with a stray blank, Enter to SEARCH,
-# Space presses it.
+# The search box has the focus: the customer id with a stray blank, Tab to SEARCH (Enter
+# goes from box to box only), Space presses it.
 xdotool type --delay 30 'ravi.sharma@ftth '
-xdotool key Return
+xdotool key Tab
 xdotool key space
 sleep 1
 import -window root "$shots/onu-found.png"

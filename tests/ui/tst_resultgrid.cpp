@@ -165,7 +165,8 @@ private slots:
         // Widths in twips at the screen's logical DPI, kept across bindings.
         const int dpi = grid.logicalDpiX();
         QCOMPARE(grid.columnWidth(1), 2 * dpi);
-        QCOMPARE(grid.columnWidth(4), qRound(567 * dpi / 1440.0));
+        // A given width is the least: a text longer than it widens its column.
+        QVERIFY(grid.columnWidth(4) >= qRound(567 * dpi / 1440.0));
         data::Db db = tdb->open();
         grid.bind(db, QStringLiteral("select ID,name,mobile,status,description from complain where status=?"), {QStringLiteral("NONE")});
         QCOMPARE(grid.columnWidth(1), 2 * dpi);
