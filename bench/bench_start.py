@@ -240,7 +240,7 @@ def main():
             "date": datetime.datetime.now(datetime.timezone.utc).isoformat(timespec="seconds"),
             "host": platform.node(), "cpus": os.cpu_count(),
             "load_avg_before": load_before, "load_avg_after": load(),
-            "program": crm, "runs": args.runs,
+            "program": os.path.relpath(crm, os.path.dirname(HERE)), "runs": args.runs,
             "login_window_ms": summary([r["login_window_ms"] for r in runs]),
             "rss_at_login_window_mb": summary([r["rss_at_login_window_mb"] for r in runs]),
             "rss_settled_mb": summary([r["rss_settled_mb"] for r in runs]),
