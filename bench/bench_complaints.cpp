@@ -301,13 +301,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     for (int n : bench::customerCounts()) {
         const std::string s = std::to_string(n);
-        auto add = [](const std::string &name, auto fn) {
-            auto measured = [fn](benchmark::State &st) {
-                fn(st);
-                bench::recordLoad(st);
-            };
-            benchmark::RegisterBenchmark(name.c_str(), measured)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
-        };
+        auto add = [](const std::string &name, auto fn) { bench::registerMeasured(name, fn); };
         add("ActionConnection/" + s, [n](benchmark::State &st) { BM_ActionConnection(st, n); });
         add("ActionConnectionRaw/" + s, [n](benchmark::State &st) { BM_ActionConnectionRaw(st, n); });
         add("SearchUser/" + s, [n](benchmark::State &st) { BM_SearchUser(st, n); });

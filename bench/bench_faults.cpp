@@ -265,13 +265,7 @@ int main(int argc, char **argv)
     const std::pair<const char *, Step> steps[] = {{"circle", Step::Circle}, {"ssa", Step::Ssa}, {"site", Step::Site}, {"equipment", Step::Equipment}};
     for (int n : bench::customerCounts()) {
         const std::string s = std::to_string(n);
-        auto add = [](const std::string &name, auto fn) {
-            auto measured = [fn](benchmark::State &st) {
-                fn(st);
-                bench::recordLoad(st);
-            };
-            benchmark::RegisterBenchmark(name.c_str(), measured)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
-        };
+        auto add = [](const std::string &name, auto fn) { bench::registerMeasured(name, fn); };
         for (const auto &[name, step] : steps) {
             const Step st = step;
             add(std::string("Cascade_") + name + "/" + s, [n, st](benchmark::State &state) { BM_Cascade(state, n, st); });

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QString>
 
+#include <string>
+
 namespace qvt::bench {
 
 // /proc/loadavg: "1-min 5-min 15-min running/total last-pid"; empty where there is none.
@@ -28,6 +30,18 @@ inline void recordLoad(benchmark::State &state)
         return;
     state.counters["load_1m"] = fields.at(0).toDouble();
     state.counters["load_5m"] = fields.at(1).toDouble();
+}
+
+// Registers a benchmark whose result carries the load it ran under: microseconds, five
+// repetitions, their aggregates only.
+template <class Fn>
+void registerMeasured(const std::string &name, Fn fn)
+{
+    auto measured = [fn](benchmark::State &state) {
+        fn(state);
+        recordLoad(state);
+    };
+    benchmark::RegisterBenchmark(name.c_str(), measured)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 }
 
 // The load when the program starts, in the context block of the results file.

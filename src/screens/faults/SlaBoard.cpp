@@ -7,6 +7,7 @@
 #include "screens/complaints/NocPerformanceWindow.h"
 #include "screens/faults/TypedNumber.h"
 #include "ui/FormKeys.h"
+#include "ui/PeriodBoxes.h"
 #include "ui/ResultGrid.h"
 #include "ui/SpreadsheetExporter.h"
 #include "ui/Titles.h"
@@ -129,26 +130,18 @@ void SlaBoard::closeOutage()
 void SlaBoard::showRepeatedDown()
 {
     // The period is read here and bound as date-times.
-    QDateTime period[2];
-    QLineEdit *boxes[2] = {ui->Text2, ui->Text3};
-    const char *names[2] = {"START", "END"};
-    for (int i = 0; i < 2; ++i) {
-        period[i] = data::parseDateTimeText(boxes[i]->text());
-        if (!period[i].isValid()) {
-            m_ctx.messages.info(titles::QvtNoc, QStringLiteral("THE %1 OF THE PERIOD \"%2\" IS NOT A DATE AND TIME. TYPE IT AS "
-                                                              "2022-03-04 00:00:01 OR 4-Mar-22 12:0 AM, OR DOUBLE-CLICK THE BOX "
-                                                              "FOR THE PREVIOUS DAY.")
-                                                    .arg(QLatin1String(names[i]), boxes[i]->text()));
-            boxes[i]->setFocus();
-            return;
-        }
-    }
+    const auto period = ui::readPeriod(m_ctx.messages, titles::QvtNoc, {ui->Text2, QStringLiteral("START OF THE PERIOD")},
+                                       {ui->Text3, QStringLiteral("END OF THE PERIOD")},
+                                       QStringLiteral("TYPE IT AS 2022-03-04 00:00:01 OR 4-Mar-22 12:0 AM, OR DOUBLE-CLICK "
+                                                      "THE BOX FOR THE PREVIOUS DAY."));
+    if (!period)
+        return;
     auto *report = qobject_cast<NocPerformanceWindow *>(m_ctx.screens.open(forms::NocPerformance));
     if (!report)
         return;
     for (int label = 1; label <= 3; ++label)
         report->setLabelText(label, QString());
-    const bool shown = act<SlaStore>([&](SlaStore &store) { report->bindGrid(store.db(), SlaStore::repeatedDown(period[0], period[1])); });
+    const bool shown = act<SlaStore>([&](SlaStore &store) { report->bindGrid(store.db(), SlaStore::repeatedDown(period->first, period->second)); });
     if (!shown)
         m_ctx.screens.close(forms::NocPerformance); // its rows are not the answer
 }
