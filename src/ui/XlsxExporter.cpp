@@ -5,6 +5,7 @@
 #include "data/ActionError.h"
 #include "ui/ResultGrid.h"
 #include "ui/ResultTable.h"
+#include "ui/Titles.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -387,7 +388,7 @@ QString XlsxExporter::exportGrid(QAbstractItemModel &grid, const QString &window
 
     QProgressDialog progress(QStringLiteral("Exporting the grid to a spreadsheet..."), QStringLiteral("Cancel"), 0,
                              int(std::max<qint64>(total, 1)), QApplication::activeWindow());
-    progress.setWindowTitle(QStringLiteral("QVT CRM"));
+    progress.setWindowTitle(titles::QvtCrm);
     progress.setWindowModality(Qt::WindowModal);
     progress.setAutoReset(false);
     progress.setAutoClose(false);
