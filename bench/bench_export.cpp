@@ -68,12 +68,21 @@ void resetPeak()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
+// CPU seconds of the whole process (every thread) so far.
+double processCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 class MemoryWatch {
 public:
     MemoryWatch()
     {
         resetPeak();
         m_start = statusMb("VmRSS");
+        m_cpuStart = processCpuSeconds();
     }
     void report(benchmark::State &state)
     {
@@ -83,6 +92,10 @@ public:
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         state.counters["process_max_rss_mb"] = double(usage.ru_maxrss) / 1024.0;
+        // CPU seconds of every thread per iteration (cpu_time is the benchmark's own thread
+        // only): with the wall time it shows how much of the two cores the export had.
+        state.counters["process_cpu_s"] = benchmark::Counter(state.counters["process_cpu_s"].value + processCpuSeconds() - m_cpuStart,
+                                                             benchmark::Counter::kAvgIterations);
         // The machine's load when the iteration ended (the context has it only at the start).
         double load[1] = {0};
         if (getloadavg(load, 1) == 1)
@@ -91,6 +104,7 @@ public:
 
 private:
     double m_start = 0;
+    double m_cpuStart = 0;
 };
 
 class NoLauncher final : public Launcher {

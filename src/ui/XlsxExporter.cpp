@@ -44,6 +44,9 @@ constexpr size_t kMaxCellChars = 32767;
 // The text as a cell can hold it: cut after kMaxCellChars characters (never inside one).
 const char *cellText(const char *utf8, QByteArray &spare)
 {
+    // No more bytes than a cell's characters: nothing to cut (almost every cell; no count).
+    if (strnlen(utf8, kMaxCellChars + 1) <= kMaxCellChars)
+        return utf8;
     size_t chars = 0;
     const char *p = utf8;
     for (; *p; ++p) {
