@@ -20,6 +20,8 @@
 #include <QSqlRecord>
 
 #include "GeneratedNetwork.h"
+#include "MachineLoad.h"
+#include "RawQuery.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,11 +29,12 @@
 #include <map>
 
 using namespace qvt;
+using bench::Raw;
+using bench::rawQuery;
 
 namespace {
 
 const QDateTime kNow = bench::kGeneratedAt;
-constexpr int kFirstRows = 100; // what the board shows before the operator scrolls
 
 // The generated network of this size, made once and cached.
 const data::ConnectionFactory &network(int customers)
@@ -53,43 +56,6 @@ QString searchKey(int i, int customers)
 }
 
 QString circleOf(int i) { return i % 2 ? QStringLiteral("DELHI") : QStringLiteral("PUNJAB"); }
-
-// --------------------------------------------------------------------- raw engine baselines
-
-// Runs one statement on the open connection and reads every value of `maxRows` rows.
-int rawQuery(QSqlDatabase &conn, const data::Dialect &dialect, const QString &sql, const QVariantList &params,
-             int maxRows = std::numeric_limits<int>::max())
-{
-    QSqlQuery q(conn);
-    q.setForwardOnly(true);
-    q.prepare(dialect.translate(sql));
-    for (const QVariant &p : params)
-        q.addBindValue(p.typeId() == QMetaType::QDateTime ? data::bindableDateTime(p.toDateTime(), dialect.backend()) : p);
-    if (!q.exec())
-        qFatal("raw statement failed: %s", qPrintable(sql));
-    int rows = 0;
-    const int n = q.record().count();
-    while (rows < maxRows && q.next()) {
-        for (int c = 0; c < n; ++c)
-            benchmark::DoNotOptimize(q.value(c));
-        ++rows;
-    }
-    return rows;
-}
-
-struct Raw {
-    QSqlDatabase conn;
-    data::Dialect dialect{data::Backend::Sqlite};
-    explicit Raw(const data::ConnectionFactory &f) : conn(f.openConnection(data::newConnectionName(QStringLiteral("raw")))) {}
-    explicit Raw(QSqlDatabase db) : conn(std::move(db)) {}
-    ~Raw()
-    {
-        const QString name = conn.connectionName();
-        conn.close();
-        conn = QSqlDatabase();
-        QSqlDatabase::removeDatabase(name);
-    }
-};
 
 // --------------------------------------------------------------------------- the actions
 
@@ -132,11 +98,11 @@ void searchUserRaw(Raw &raw, const QString &key)
     }
     if (id.isEmpty())
         return;
-    rawQuery(raw.conn, raw.dialect, QStringLiteral("select * from FE where circle=? and CLUSTER=?"), {circle, cluster});
-    rawQuery(raw.conn, raw.dialect, QStringLiteral("SELECT IP,LIVE FROM af_site WHERE site=?"), {ap});
-    rawQuery(raw.conn, raw.dialect, QStringLiteral("select * from complain WHERE [User ID]=? AND STATUS<>'CLOSED'"), {id});
-    rawQuery(raw.conn, raw.dialect, ComplaintStore::complaintHistory(id).sql, {id});
-    rawQuery(raw.conn, raw.dialect, QStringLiteral("select * from olt WHERE ID=?"), {id});
+    rawQuery(raw.conn, raw.engine, QStringLiteral("select * from FE where circle=? and CLUSTER=?"), {circle, cluster});
+    rawQuery(raw.conn, raw.engine, QStringLiteral("SELECT IP,LIVE FROM af_site WHERE site=?"), {ap});
+    rawQuery(raw.conn, raw.engine, QStringLiteral("select * from complain WHERE [User ID]=? AND STATUS<>'CLOSED'"), {id});
+    rawQuery(raw.conn, raw.engine, ComplaintStore::complaintHistory(id).sql, {id});
+    rawQuery(raw.conn, raw.engine, QStringLiteral("select * from olt WHERE ID=?"), {id});
 }
 
 // Loading a complaint by number: the complaint, the customer's history, the engineer list.
@@ -167,8 +133,8 @@ void loadComplaintRaw(Raw &raw, const QString &number)
         circle = q.value(13).toString();
         ssa = q.value(7).toString();
     }
-    rawQuery(raw.conn, raw.dialect, ComplaintStore::complaintHistory(user).sql, {user});
-    rawQuery(raw.conn, raw.dialect, QStringLiteral("select * from FE where circle=? and CLUSTER=?"), {circle, ssa});
+    rawQuery(raw.conn, raw.engine, ComplaintStore::complaintHistory(user).sql, {user});
+    rawQuery(raw.conn, raw.engine, QStringLiteral("select * from FE where circle=? and CLUSTER=?"), {circle, ssa});
 }
 
 // The board's statements, as the board runs them.
@@ -204,7 +170,8 @@ void BM_SearchUser(benchmark::State &state, int customers)
     state.counters["customers"] = customers;
 }
 
-// What every action pays before its first statement: its own connection.
+// What the data layer adds to an action: taking the thread's kept connection, translating,
+// binding and reading one row into a Row; beside it the same statement on one open connection.
 void BM_ActionConnection(benchmark::State &state, int customers)
 {
     const auto &f = network(customers);
@@ -215,29 +182,20 @@ void BM_ActionConnection(benchmark::State &state, int customers)
     state.counters["customers"] = customers;
 }
 
+void BM_ActionConnectionRaw(benchmark::State &state, int customers)
+{
+    Raw raw(network(customers));
+    for (auto _ : state)
+        rawQuery(raw.conn, raw.engine, QStringLiteral("select circle from circle where circle=?"), {QStringLiteral("DELHI")}, 1);
+    state.counters["customers"] = customers;
+}
+
 void BM_SearchUserRaw(benchmark::State &state, int customers)
 {
     Raw raw(network(customers));
     int i = 0;
     for (auto _ : state)
         searchUserRaw(raw, searchKey(i++, customers));
-    state.counters["customers"] = customers;
-}
-
-// The same, with a plain connection of its own per search, as an action has.
-void BM_SearchUserRawConnecting(benchmark::State &state, int customers)
-{
-    const QString path = network(customers).config().path;
-    int i = 0;
-    for (auto _ : state) {
-        const QString name = data::newConnectionName(QStringLiteral("raw"));
-        {
-            Raw raw(QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name));
-            raw.conn.setDatabaseName(path);
-            raw.conn.open();
-            searchUserRaw(raw, searchKey(i++, customers));
-        }
-    }
     state.counters["customers"] = customers;
 }
 
@@ -283,15 +241,25 @@ void BM_Board(benchmark::State &state, int customers, const BoardCase &c)
     state.counters["customers"] = customers;
 }
 
-// The same statement on the engine, up to the first rows a grid shows.
+// The same statements on the engine: the lists the action fills, the grid's first batch and,
+// when the batch is full, the count of the whole result, as the grid reads them.
 void BM_BoardRaw(benchmark::State &state, int customers, const BoardCase &c)
 {
     Raw raw(network(customers));
     int i = 0;
+    int rows = 0;
     for (auto _ : state) {
-        const auto q = c.query(i++);
-        rawQuery(raw.conn, raw.dialect, q.sql, q.params, kFirstRows);
+        if (c.circles)
+            rawQuery(raw.conn, raw.engine, QStringLiteral("select circle from circle"), {});
+        const auto q = c.query(i);
+        rows = rawQuery(raw.conn, raw.engine, q.sql, q.params, QueryResultModel::kBatchRows);
+        if (rows == QueryResultModel::kBatchRows)
+            rawQuery(raw.conn, raw.engine, countStatement(q.sql, raw.engine), q.params);
+        if (c.circleList)
+            rawQuery(raw.conn, raw.engine, QStringLiteral("select DISTINCT CLUSTER from FE where circle=?"), {circleOf(i)});
+        ++i;
     }
+    state.counters["rows"] = rows;
     state.counters["customers"] = customers;
 }
 
@@ -317,10 +285,10 @@ void BM_NocPerformanceRaw(benchmark::State &state, int customers)
     Raw raw(network(customers));
     const QDateTime start = kNow.addDays(-30), end = kNow;
     for (auto _ : state) {
-        rawQuery(raw.conn, raw.dialect, ComplaintStore::closersInRange(start, end).sql, {start, end});
-        rawQuery(raw.conn, raw.dialect, QStringLiteral("select count(id) from complain where [issue DATE] between ? AND ?"), {start, end});
-        rawQuery(raw.conn, raw.dialect, QStringLiteral("select count(id) from complain where [CLOSE DATE] between ? AND ?"), {start, end});
-        rawQuery(raw.conn, raw.dialect, QStringLiteral("select count(id) from complain where [ISSUE DATE] < ? AND STATUS<>'CLOSED'"), {start});
+        rawQuery(raw.conn, raw.engine, ComplaintStore::closersInRange(start, end).sql, {start, end});
+        rawQuery(raw.conn, raw.engine, QStringLiteral("select count(id) from complain where [issue DATE] between ? AND ?"), {start, end});
+        rawQuery(raw.conn, raw.engine, QStringLiteral("select count(id) from complain where [CLOSE DATE] between ? AND ?"), {start, end});
+        rawQuery(raw.conn, raw.engine, QStringLiteral("select count(id) from complain where [ISSUE DATE] < ? AND STATUS<>'CLOSED'"), {start});
     }
     state.counters["customers"] = customers;
 }
@@ -331,15 +299,13 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    for (int n : bench::sizesFromEnvironment("QVT_BENCH_CUSTOMERS", QStringLiteral("10000,1000000"))) {
+    for (int n : bench::customerCounts()) {
         const std::string s = std::to_string(n);
-        auto add = [](const std::string &name, auto fn) {
-            benchmark::RegisterBenchmark(name.c_str(), fn)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
-        };
+        auto add = [](const std::string &name, auto fn) { bench::registerMeasured(name, fn); };
         add("ActionConnection/" + s, [n](benchmark::State &st) { BM_ActionConnection(st, n); });
+        add("ActionConnectionRaw/" + s, [n](benchmark::State &st) { BM_ActionConnectionRaw(st, n); });
         add("SearchUser/" + s, [n](benchmark::State &st) { BM_SearchUser(st, n); });
         add("SearchUserRaw/" + s, [n](benchmark::State &st) { BM_SearchUserRaw(st, n); });
-        add("SearchUserRawConnecting/" + s, [n](benchmark::State &st) { BM_SearchUserRawConnecting(st, n); });
         add("LoadComplaint/" + s, [n](benchmark::State &st) { BM_LoadComplaint(st, n); });
         add("LoadComplaintRaw/" + s, [n](benchmark::State &st) { BM_LoadComplaintRaw(st, n); });
         for (const BoardCase &c : boardCases()) {

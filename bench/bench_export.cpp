@@ -1,11 +1,14 @@
-// Export of a large result grid to .xlsx: the program's whole export (read every row of a
-// 250,000-row, 14-column result from SQLite into the grid, write the .xlsx, put the text on
-// the clipboard), the export of a grid already read, and libxlsxwriter writing the same cells
-// straight from the grid's table, for the ratio.
+// Export of a large result grid to .xlsx: the program's whole export of a freshly bound grid
+// (14 columns from SQLite, 250,000 and 1,000,000 rows: the rows the grid has not read stream
+// from its cursor to the file and the clipboard text), the export of a grid whose rows are all
+// read already, and libxlsxwriter writing the same cells straight from a grid's table, for
+// the ratio.
 //
 // Time is wall-clock (the file is written on a worker thread). Every benchmark reports
 // peak_rss_mb (the process's resident peak during the iteration, reset before it through
 // /proc/self/clear_refs) and rss_growth_mb (that peak less the resident size at its start).
+// The results file's context holds the machine's load average (load_avg) at the start, and
+// load_avg_1m each benchmark's at its end.
 // Run: see bench/README.md.
 #include "app/Clock.h"
 #include "app/Launcher.h"
@@ -17,6 +20,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "MachineLoad.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -26,9 +31,11 @@
 #include <xlsxwriter.h>
 
 #include <malloc.h>
+#include <stdlib.h>
 #include <sys/resource.h>
 
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -36,7 +43,6 @@ using namespace qvt;
 
 namespace {
 
-constexpr int kRows = 250000;
 constexpr int kColumns = 14;
 
 const QString kQuery = QStringLiteral(
@@ -62,12 +68,21 @@ void resetPeak()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
+// CPU seconds of the whole process (every thread) so far.
+double processCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 class MemoryWatch {
 public:
     MemoryWatch()
     {
         resetPeak();
         m_start = statusMb("VmRSS");
+        m_cpuStart = processCpuSeconds();
     }
     void report(benchmark::State &state)
     {
@@ -77,10 +92,19 @@ public:
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         state.counters["process_max_rss_mb"] = double(usage.ru_maxrss) / 1024.0;
+        // CPU seconds of every thread per iteration (cpu_time is the benchmark's own thread
+        // only): with the wall time it shows how much of the two cores the export had.
+        state.counters["process_cpu_s"] = benchmark::Counter(state.counters["process_cpu_s"].value + processCpuSeconds() - m_cpuStart,
+                                                             benchmark::Counter::kAvgIterations);
+        // The machine's load when the iteration ended (the context has it only at the start).
+        double load[1] = {0};
+        if (getloadavg(load, 1) == 1)
+            state.counters["load_avg_1m"] = load[0];
     }
 
 private:
     double m_start = 0;
+    double m_cpuStart = 0;
 };
 
 class NoLauncher final : public Launcher {
@@ -90,12 +114,12 @@ public:
     void startProgram(const QString &, const QStringList &) override {}
 };
 
-// The database of complaints, made once.
+// A database of `rows` complaints, made once per size.
 struct Fixture {
     QTemporaryDir dir;
     std::unique_ptr<data::ConnectionFactory> factory;
 
-    Fixture()
+    explicit Fixture(int kRows)
     {
         data::DatabaseConfig config;
         config.backend = data::Backend::Sqlite;
@@ -113,18 +137,21 @@ struct Fixture {
                     "'9876543210', i%240, 'H.NO. '||i||', MG ROAD, KOTA', 'cust'||i||'@ftth', 'RAJASTHAN' FROM n")
                     .arg(kRows));
     }
-    static Fixture &get()
+    static Fixture &get(int rows)
     {
-        static Fixture f;
-        return f;
+        static std::map<int, std::unique_ptr<Fixture>> made;
+        auto &f = made[rows];
+        if (!f)
+            f = std::make_unique<Fixture>(rows);
+        return *f;
     }
 };
 
 // The whole result read into a grid model (outside the timing).
-std::unique_ptr<QueryResultModel> readGrid()
+std::unique_ptr<QueryResultModel> readGrid(int rows)
 {
     auto model = std::make_unique<QueryResultModel>();
-    data::Db db = Fixture::get().factory->open();
+    data::Db db = Fixture::get(rows).factory->open();
     model->bind(db, kQuery, {});
     model->fetchAll();
     return model;
@@ -139,7 +166,8 @@ void releaseMemory()
 
 void BM_ExportGrid(benchmark::State &state)
 {
-    Fixture &f = Fixture::get();
+    const int kRows = int(state.range(0));
+    Fixture &f = Fixture::get(kRows);
     NoLauncher launcher;
     SystemClock clock;
     XlsxExporter exporter(launcher, clock);
@@ -156,14 +184,16 @@ void BM_ExportGrid(benchmark::State &state)
         releaseMemory();
     }
     state.counters["rows"] = kRows;
+    bench::recordLoad(state);
 }
 
 void BM_ExportFetchedGrid(benchmark::State &state)
 {
+    const int kRows = int(state.range(0));
     NoLauncher launcher;
     SystemClock clock;
     XlsxExporter exporter(launcher, clock);
-    auto model = readGrid();
+    auto model = readGrid(kRows);
     for (auto _ : state) {
         QGuiApplication::clipboard()->clear();
         MemoryWatch memory;
@@ -173,12 +203,14 @@ void BM_ExportFetchedGrid(benchmark::State &state)
     model.reset();
     releaseMemory();
     state.counters["rows"] = kRows;
+    bench::recordLoad(state);
 }
 
 // The same cells, from the same compact table, written by libxlsxwriter alone.
 void BM_LibxlsxwriterDirect(benchmark::State &state)
 {
-    auto model = readGrid();
+    const int kRows = int(state.range(0));
+    auto model = readGrid(kRows);
     const std::shared_ptr<const ResultTable> table = model->table();
     QTemporaryDir dir;
     const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("direct.xlsx")));
@@ -204,13 +236,17 @@ void BM_LibxlsxwriterDirect(benchmark::State &state)
     model.reset();
     releaseMemory();
     state.counters["rows"] = kRows;
+    bench::recordLoad(state);
 }
 
 } // namespace
 
-BENCHMARK(BM_LibxlsxwriterDirect)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_ExportFetchedGrid)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_ExportGrid)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_LibxlsxwriterDirect)->Arg(250000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ExportFetchedGrid)->Arg(250000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ExportGrid)->Arg(250000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+// A million rows: the export's memory does not grow with the rows.
+BENCHMARK(BM_LibxlsxwriterDirect)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_ExportGrid)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 int main(int argc, char **argv)
 {

@@ -5,11 +5,12 @@
 // SQLite: networks of the generator (qvt-crm-admin generate --outages), cached in
 // QVT_BENCH_CACHE. PostgreSQL (with QVT_TEST_POSTGRES_URL): the same sizes, filled in the
 // server with generate_series (single-row inserts of millions of rows would take the whole
-// run), in a database dropped again at the end.
+// run), in a database dropped again at the end. Each result carries the machine's load.
 //
 // Sizes: QVT_BENCH_NOC_OUTAGES (default "10000,1000000"); complaints are 2 per outage at
 // the large size (2,000,000 with 1,000,000 outages) and 20,000 at 10,000 outages.
 #include "GeneratedNetwork.h"
+#include "MachineLoad.h"
 
 #include "data/Db.h"
 #include "data/Schema.h"
@@ -17,6 +18,7 @@
 #include "ui/ResultGrid.h"
 
 #include <QCoreApplication>
+#include <QSqlQuery>
 
 #include <benchmark/benchmark.h>
 
@@ -30,12 +32,14 @@ namespace {
 
 const NocStore::Period kPeriod{bench::kGeneratedAt.addDays(-30), bench::kGeneratedAt};
 
-// Customers and complaints per customer for a size: 2 complaints per outage.
+// Customers and complaints per customer for a size: 2 complaints per outage, the outages on
+// 2,000 access sites at the large size.
 admin::GenerateOptions optionsFor(int outages)
 {
     admin::GenerateOptions o;
     o.outages = outages;
     o.customers = qMax(10000, outages / 10);
+    o.customersPerSite = qMax(1, o.customers / 2000);
     o.complaintsPerCustomer = qMax(2, 2 * outages / o.customers);
     return o;
 }
@@ -63,60 +67,52 @@ void showDashboard(const data::ConnectionFactory &factory)
 
 void run(benchmark::State &state, const data::ConnectionFactory &factory)
 {
-    state.counters["load_average_1min_start"] = bench::loadAverage();
     for (auto _ : state)
         showDashboard(factory);
-    state.counters["load_average_1min_end"] = bench::loadAverage();
+    bench::recordLoad(state);
 }
 
-// A PostgreSQL database of the size, filled by the server itself.
-class PostgresNetwork {
-public:
-    static PostgresNetwork *get(int outages)
-    {
-        auto &n = all()[outages];
-        if (!n && bench::ScratchPostgres::configured())
-            n.reset(new PostgresNetwork(outages));
-        return n.get();
-    }
-    static void dropAll() { all().clear(); }
-    const data::ConnectionFactory &factory() const { return m_database.factory(); }
-
-private:
-    static std::map<int, std::unique_ptr<PostgresNetwork>> &all()
-    {
-        static std::map<int, std::unique_ptr<PostgresNetwork>> networks;
-        return networks;
-    }
-
-    explicit PostgresNetwork(int outages) : m_database(QStringLiteral("qvt_bench_noc_%1").arg(outages))
-    {
-        const admin::GenerateOptions o = optionsFor(outages);
-        std::fprintf(stderr, "filling PostgreSQL with %d outages and %d complaints\n", outages, o.customers * o.complaintsPerCustomer);
-        data::Db db = m_database.factory().open();
-        // The same shapes as the generator: 2,000 access points in 20 circles of 15 SSAs, outages
-        // over the last year (one in twenty lasting hours), complaints over two years, 5% open.
-        db.exec(QStringLiteral(
-                    "INSERT INTO olt_status(status,circle,ssa,equipment,down_time,up_time,rfo,on_the_part_of,ip) "
-                    "SELECT 'CLOSED', 'CIRCLE ' || (ap % 20), 'CIRCLE ' || (ap % 20) || ' SSA' || ((ap / 20) % 15), 'AP-' || ap, d, "
-                    "d + (CASE WHEN random() < 0.05 THEN 360 + random() * 1080 ELSE 2 + random() * 120 END) * interval '1 minute', "
-                    "'POWER FAILURE', 'QVT', '10.200.0.1' FROM (SELECT (random() * 1999)::int AS ap, "
-                    "?::timestamp - random() * interval '365 days' AS d FROM generate_series(1, ?)) g"),
-                {bench::kGeneratedAt, outages});
-        db.exec(QStringLiteral("UPDATE olt_status SET up_time = NULL, status = 'OPEN' WHERE up_time > ?"), {bench::kGeneratedAt});
-        db.exec(QStringLiteral(
-                    "INSERT INTO complain(name,mobile,\"issue date\",description,status,\"close date\",ssa,fe,\"fe mob\",pending,address,\"user id\",circle,ap,ne,cat,srv) "
-                    "SELECT 'CUSTOMER ' || i, '9800000000', d, 'SPEED ISSUE', CASE WHEN o THEN 'OPEN' ELSE 'CLOSED' END, "
-                    "CASE WHEN o THEN timestamp '1990-04-04' ELSE d + (1 + random() * 95) * interval '1 hour' END, "
-                    "'CIRCLE ' || (i % 20) || ' SSA' || ((i / 20) % 15), 'ENGINEER ' || (i % 300), '9700000000', 0, 'House', 'cust' || i, "
-                    "'CIRCLE ' || (i % 20), 'SITE', 'DESK', 'NA', 'FTTH' "
-                    "FROM (SELECT i, ?::timestamp - random() * interval '730 days' AS d, random() < 0.05 AS o FROM generate_series(1, ?) i) g"),
-                {bench::kGeneratedAt, o.customers * o.complaintsPerCustomer});
-        db.exec(QStringLiteral("ANALYZE"));
-    }
-
-    bench::ScratchPostgres m_database;
-};
+// A PostgreSQL database of the size: a small generated network, its outages and complaints
+// filled by the server itself (generate_series), as single-row inserts of millions of rows
+// would take the whole run. nullptr without a server.
+const data::ConnectionFactory *postgresNetwork(int outages)
+{
+    static std::map<int, const data::ConnectionFactory *> filled;
+    if (auto it = filled.find(outages); it != filled.end())
+        return it->second;
+    admin::GenerateOptions small;
+    small.customers = 10;
+    small.complaintsPerCustomer = 0;
+    const data::ConnectionFactory *factory = bench::generatedPostgresNetwork(QStringLiteral("noc_%1").arg(outages), small);
+    filled[outages] = factory;
+    if (!factory)
+        return nullptr;
+    const admin::GenerateOptions o = optionsFor(outages);
+    std::fprintf(stderr, "filling PostgreSQL with %d outages and %d complaints\n", outages, o.customers * o.complaintsPerCustomer);
+    data::Db db = factory->open();
+    // The shapes of the generator: 2,000 access points in 20 circles of 15 SSAs, outages over
+    // the last year (one in twenty lasting hours), complaints over two years, 5% open.
+    db.exec(QStringLiteral(
+                "INSERT INTO olt_status(status,circle,ssa,equipment,down_time,up_time,rfo,on_the_part_of,ip) "
+                "SELECT 'CLOSED', 'CIRCLE ' || (ap % 20), 'CIRCLE ' || (ap % 20) || ' SSA' || ((ap / 20) % 15), 'AP-' || ap, d, "
+                "d + (CASE WHEN random() < 0.05 THEN 360 + random() * 1080 ELSE 2 + random() * 120 END) * interval '1 minute', "
+                "'POWER FAILURE', 'QVT', '10.200.0.1' FROM (SELECT (random() * 1999)::int AS ap, "
+                "?::timestamp - random() * interval '365 days' AS d FROM generate_series(1, ?)) g"),
+            {bench::kGeneratedAt, outages});
+    db.exec(QStringLiteral("UPDATE olt_status SET up_time = NULL, status = 'OPEN' WHERE up_time > ?"), {bench::kGeneratedAt});
+    db.exec(QStringLiteral(
+                "INSERT INTO complain(name,mobile,\"issue date\",description,status,\"close date\",ssa,fe,\"fe mob\",pending,address,\"user id\",circle,ap,ne,cat,srv) "
+                "SELECT 'CUSTOMER ' || i, '9800000000', d, 'SPEED ISSUE', CASE WHEN o THEN 'OPEN' ELSE 'CLOSED' END, "
+                "CASE WHEN o THEN timestamp '1990-04-04' ELSE d + (1 + random() * 95) * interval '1 hour' END, "
+                "'CIRCLE ' || (i % 20) || ' SSA' || ((i / 20) % 15), 'ENGINEER ' || (i % 300), '9700000000', 0, 'House', 'cust' || i, "
+                "'CIRCLE ' || (i % 20), 'SITE', 'DESK', 'NA', 'FTTH' "
+                "FROM (SELECT i, ?::timestamp - random() * interval '730 days' AS d, random() < 0.05 AS o FROM generate_series(1, ?) i) g"),
+            {bench::kGeneratedAt, o.customers * o.complaintsPerCustomer});
+    QSqlQuery vacuum(db.connection());
+    if (!vacuum.exec(QStringLiteral("VACUUM ANALYZE")))
+        std::fprintf(stderr, "VACUUM ANALYZE failed\n");
+    return factory;
+}
 
 } // namespace
 
@@ -124,23 +120,22 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::AddCustomContext("load_average_1min_at_start", std::to_string(bench::loadAverage()));
-    for (int n : bench::sizesFromEnvironment("QVT_BENCH_NOC_OUTAGES", QStringLiteral("10000,1000000"))) {
+    for (const QString &size : qEnvironmentVariable("QVT_BENCH_NOC_OUTAGES", QStringLiteral("10000,1000000")).split(u',', Qt::SkipEmptyParts)) {
+        const int n = size.trimmed().toInt();
         const std::string s = std::to_string(n);
         benchmark::RegisterBenchmark(("NocDashboard_Sqlite/" + s).c_str(), [n](benchmark::State &st) {
             run(st, bench::generatedNetwork(QStringLiteral("noc-%1").arg(n), optionsFor(n)));
         })->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
         benchmark::RegisterBenchmark(("NocDashboard_Postgres/" + s).c_str(), [n](benchmark::State &st) {
-            PostgresNetwork *network = PostgresNetwork::get(n);
+            const data::ConnectionFactory *network = postgresNetwork(n);
             if (!network) {
                 st.SkipWithError("QVT_TEST_POSTGRES_URL is not set (scripts/postgres.sh starts a server)");
                 return;
             }
-            run(st, network->factory());
+            run(st, *network);
         })->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
     }
     benchmark::RunSpecifiedBenchmarks();
-    PostgresNetwork::dropAll();
     benchmark::Shutdown();
     return 0;
 }

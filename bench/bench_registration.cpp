@@ -1,6 +1,6 @@
 // Registration on a large network: the site choice (free inner VLAN proposal) and the whole
 // SUBMIT on SQLite at 10,000, 100,000 and 1,000,000 customers (each with its inner-VLAN pool),
-// and eight desks allocating at once on PostgreSQL.
+// and sixteen desks allocating at once on PostgreSQL and on one SQLite file.
 //
 //   bench_registration [--benchmark_out=FILE] [google benchmark options]
 //
@@ -15,6 +15,7 @@
 #include "screens/customer/CustomerStore.h"
 
 #include "GeneratedNetwork.h"
+#include "MachineLoad.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,10 +27,12 @@
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <atomic>
 #include <latch>
 #include <map>
+#include <mutex>
 #include <thread>
 
 using namespace qvt;
@@ -89,7 +92,7 @@ void chooseRandomSite(CustomerStore &store, int sites, QRandomGenerator &random,
     benchmark::DoNotOptimize(proposal);
 }
 
-// Site choice as the screen runs it: on the desk's own connection, opened for the action.
+// Site choice as the screen runs it: a Db per action (on the thread's kept connection).
 void BM_SiteChoice(benchmark::State &state)
 {
     const int customers = int(state.range(0));
@@ -100,10 +103,11 @@ void BM_SiteChoice(benchmark::State &state)
         CustomerStore store(db);
         chooseRandomSite(store, admin::generatedSiteCount(customers), random, state);
     }
+    bench::recordLoad(state);
 }
 
-// The same statements on one open connection: how the statements themselves grow with the
-// network, without the cost of opening a connection.
+// The same statements on one Db held across iterations: how the statements themselves grow
+// with the network, without what an action adds (taking the kept connection, its check).
 void BM_SiteChoiceStatements(benchmark::State &state)
 {
     const int customers = int(state.range(0));
@@ -113,6 +117,7 @@ void BM_SiteChoiceStatements(benchmark::State &state)
     CustomerStore store(db);
     for (auto _ : state)
         chooseRandomSite(store, admin::generatedSiteCount(customers), random, state);
+    bench::recordLoad(state);
 }
 
 // Registers one new customer per iteration with the site's proposed VLAN and times the whole
@@ -158,6 +163,7 @@ void BM_Submit(benchmark::State &state)
 {
     const int customers = int(state.range(0));
     submitRepeatedly(state, network(customers), customers);
+    bench::recordLoad(state);
 }
 
 // A PostgreSQL network, generated once per run in a new database on the server of
@@ -167,13 +173,20 @@ public:
     static PostgresNetwork *get(int customers)
     {
         auto &n = all()[customers];
-        if (!n && bench::ScratchPostgres::configured())
+        if (!n && !qEnvironmentVariableIsEmpty("QVT_TEST_POSTGRES_URL"))
             n.reset(new PostgresNetwork(customers));
         return n.get();
     }
     static void dropAll() { all().clear(); }
 
-    const data::ConnectionFactory &factory() const { return m_database.factory(); }
+    const data::ConnectionFactory &factory() const { return *m_factory; }
+
+    ~PostgresNetwork()
+    {
+        data::ConnectionFactory admin(m_server);
+        data::Db db = admin.open();
+        db.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + m_name + QStringLiteral(" WITH (FORCE)"));
+    }
 
 private:
     static std::map<int, std::unique_ptr<PostgresNetwork>> &all()
@@ -182,17 +195,31 @@ private:
         return networks;
     }
 
-    explicit PostgresNetwork(int customers) : m_database(QStringLiteral("qvt_bench_registration_%1").arg(customers))
+    explicit PostgresNetwork(int customers)
+        : m_server(*data::DatabaseConfig::fromUrl(qEnvironmentVariable("QVT_TEST_POSTGRES_URL"), nullptr)),
+          m_name(QStringLiteral("qvt_bench_registration_%1").arg(customers))
     {
+        {
+            data::ConnectionFactory admin(m_server);
+            data::Db db = admin.open();
+            db.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + m_name + QStringLiteral(" WITH (FORCE)"));
+            db.exec(QStringLiteral("CREATE DATABASE ") + m_name);
+        }
+        data::DatabaseConfig config = m_server;
+        config.catalog = m_name;
+        m_factory = std::make_unique<data::ConnectionFactory>(config);
         fprintf(stderr, "generating %d customers on PostgreSQL\n", customers);
-        data::Db db = m_database.factory().open();
+        data::Db db = m_factory->open();
+        data::schema::create(db);
         admin::GenerateOptions options;
         options.customers = customers;
         options.complaintsPerCustomer = 0;
         admin::generateNetwork(db, options, kGeneratedAt);
     }
 
-    bench::ScratchPostgres m_database;
+    data::DatabaseConfig m_server;
+    QString m_name;
+    std::unique_ptr<data::ConnectionFactory> m_factory;
 };
 
 // The whole SUBMIT of one desk on PostgreSQL (no other desk at work).
@@ -204,44 +231,78 @@ void BM_SubmitPostgres(benchmark::State &state)
         return;
     }
     submitRepeatedly(state, network->factory(), int(state.range(0)));
+    bench::recordLoad(state);
 }
 
-// Eight desks, each on its own connection in its own thread, register customers until the
-// free inner VLANs of their sites are gone: 800 allocations in all. Spread (argument 0): each
-// desk works at five sites of its own. Contended (argument 1): all desks walk the same forty
-// sites in the same order, so they all propose the same free VLAN at once and all but one
-// lose it and take the next proposal. Reports allocations per second and checks what every
-// desk was told against what the database holds.
-void BM_EightDesksPostgres(benchmark::State &state)
+// A copy of the generated SQLite network for a run that changes it (the cached file stays as
+// generated), removed at the end of the program.
+const data::ConnectionFactory &sqliteCopy(int customers)
 {
-    constexpr int kDesks = 8;
-    constexpr int kSites = 40;
-    const int customers = int(state.range(0));
-    const bool contended = state.range(1) != 0;
-    PostgresNetwork *network = PostgresNetwork::get(customers);
-    if (!network) {
-        state.SkipWithError("QVT_TEST_POSTGRES_URL is not set (bench/run_registration.sh starts a server)");
-        return;
+    static std::map<int, std::unique_ptr<data::ConnectionFactory>> copies;
+    static QTemporaryDir dir;
+    auto &f = copies[customers];
+    if (!f) {
+        data::DatabaseConfig config = network(customers).config();
+        const QString copy = dir.filePath(QStringLiteral("desks-%1.db").arg(customers));
+        QFile::copy(config.path, copy);
+        config.path = copy;
+        f = std::make_unique<data::ConnectionFactory>(config);
     }
-    const data::ConnectionFactory &factory = network->factory();
-    // The contended run uses sites 0-39, the spread run sites 40-79.
+    return *f;
+}
+
+// Many desks, each on its own connection in its own thread, register customers until the free
+// inner VLANs of their sites are gone (about 20 per site). On one site (contended = 1): all
+// desks walk the same 48 sites in the same order, so they all work on the same site at once
+// and propose the same free VLAN. On their own sites (contended = 0): each desk works through
+// three sites of its own. Reports allocations per second and checks what every desk was told
+// against what the database holds. Engine 0: SQLite (one file), 1: PostgreSQL.
+void BM_Desks(benchmark::State &state)
+{
+    constexpr int kCustomers = 20000; // 100 sites
+    constexpr int kSites = 48;
+    const bool postgres = state.range(0) != 0;
+    const int deskCount = int(state.range(1));
+    const bool contended = state.range(2) != 0;
+    const data::ConnectionFactory *factoryPtr = nullptr;
+    if (postgres) {
+        PostgresNetwork *network = PostgresNetwork::get(kCustomers);
+        if (!network) {
+            state.SkipWithError("QVT_TEST_POSTGRES_URL is not set (bench/run_registration.sh starts a server)");
+            return;
+        }
+        factoryPtr = &network->factory();
+    } else {
+        factoryPtr = &sqliteCopy(kCustomers);
+    }
+    const data::ConnectionFactory &factory = *factoryPtr;
+    // The contended run uses sites 0-47, the spread run sites 48-95.
     const int firstSite = contended ? 0 : kSites;
+    const int sitesPerDesk = kSites / deskCount;
     auto sitesOfDesk = [&](int desk) {
         QStringList sites;
-        for (int i = 0; i < (contended ? kSites : kSites / kDesks); ++i)
-            sites << admin::generatedSiteName(firstSite + (contended ? i : desk * (kSites / kDesks) + i));
+        for (int i = 0; i < (contended ? kSites : sitesPerDesk); ++i)
+            sites << admin::generatedSiteName(firstSite + (contended ? i : desk * sitesPerDesk + i));
         return sites;
     };
-
     for (auto _ : state) {
         std::atomic<int> allocated{0};
         std::atomic<int> lostRaces{0};
+        std::atomic<int> busy{0};      // SQLite: told another desk was writing, tried again
+        std::atomic<int> nextTaken{0}; // registered with the next free VLAN after losing the proposal
+        std::mutex failureMutex;
+        QString firstFailure;
+        auto noteFailure = [&](const QString &why) {
+            std::lock_guard lock(failureMutex);
+            if (firstFailure.isEmpty())
+                firstFailure = why;
+        };
         std::atomic<int> failures{0};
-        std::latch start(kDesks);
-        std::vector<QStringList> ids(kDesks);
+        std::latch start(deskCount);
+        std::vector<QStringList> ids(deskCount);
         const auto begin = std::chrono::steady_clock::now();
         std::vector<std::thread> desks;
-        for (int d = 0; d < kDesks; ++d) {
+        for (int d = 0; d < deskCount; ++d) {
             desks.emplace_back([&, d] {
                 start.arrive_and_wait();
                 int n = 0;
@@ -254,9 +315,11 @@ void BM_EightDesksPostgres(benchmark::State &state)
                             if (!proposal)
                                 break;
                             const QString id = QStringLiteral("desk%1-%2-%3@ftth").arg(contended).arg(d).arg(++n);
-                            const auto r = store.registerCustomer(
-                                newCustomer(id, site, *proposal, (contended ? 1000000 : 0) + d * 100000 + n),
-                                kGeneratedAt.date());
+                            NewCustomer c = newCustomer(id, site, *proposal, (contended ? 5000000 : 0) + d * 100000 + n);
+                            c.nextFreeIfTaken = true; // the desk registers with the site's proposal
+                            const auto r = store.registerCustomer(c, kGeneratedAt.date());
+                            if (r.outcome == RegistrationResult::Outcome::Registered && r.innerVlan != proposal->innerVlan)
+                                ++nextTaken;
                             if (r.outcome == RegistrationResult::Outcome::Registered) {
                                 ++allocated;
                                 ids[d] << id;
@@ -264,10 +327,21 @@ void BM_EightDesksPostgres(benchmark::State &state)
                                 ++lostRaces;
                             } else {
                                 ++failures;
+                                noteFailure(QStringLiteral("refused: outcome %1").arg(int(r.outcome)));
                                 break;
                             }
-                        } catch (const ActionError &) {
+                        } catch (const DbError &e) {
+                            // Another desk held the SQLite file past the wait: the desk tries again.
+                            if (e.message().contains(QStringLiteral("another desk is writing"))) {
+                                ++busy;
+                                continue;
+                            }
                             ++failures;
+                            noteFailure(e.message());
+                            break;
+                        } catch (const ActionError &e) {
+                            ++failures;
+                            noteFailure(e.message());
                             break;
                         }
                     }
@@ -295,26 +369,33 @@ void BM_EightDesksPostgres(benchmark::State &state)
                 unstored += count(QStringLiteral("select count(*) from cdata where id=?"), {id}) == 1 ? 0 : 1;
             }
         }
-        static int toldBefore = 0; // the earlier run's customers stay in the network
-        const int untold = count(QStringLiteral("select count(*) from cdata")) - customers - toldBefore - told;
-        toldBefore += told;
+        static int toldBefore[2] = {0, 0}; // the earlier runs' customers stay in the network
+        const int untold = count(QStringLiteral("select count(*) from cdata")) - kCustomers - toldBefore[postgres] - told;
+        toldBefore[postgres] += told;
         int freeLeft = 0;
-        for (int d = 0; d < kDesks; ++d)
+        for (int d = 0; d < deskCount; ++d)
             for (const QString &site : sitesOfDesk(d))
-                freeLeft += count(QStringLiteral("select count(*) from OLT where SITE=? AND ID='NA'"), {site});
+                freeLeft += count(QStringLiteral("select count(*) from OLT where SITE=? AND ID COLLATE Latin1_General_BIN2='NA'"), {site});
         if (contended)
-            freeLeft /= kDesks; // every desk listed the same sites
+            freeLeft /= deskCount; // every desk listed the same sites
         state.counters["allocations"] = allocated.load();
         state.counters["allocations_per_second"] = allocated.load() / seconds;
         state.counters["lost_races"] = lostRaces.load();
+        state.counters["next_free_taken"] = nextTaken.load();
+        state.counters["busy_retries"] = busy.load();
         state.counters["double_allocations"] = doubles;
         state.counters["customers_not_stored"] = unstored;
         state.counters["customers_stored_untold"] = untold;
         state.counters["free_vlans_left"] = freeLeft;
         state.counters["failures"] = failures.load();
-        if (doubles || unstored || untold || failures || freeLeft)
-            state.SkipWithError("an allocation went wrong: see the counters");
+        if (doubles || unstored || untold || failures || freeLeft) {
+            // The counters of a failed run are not reported: say them here.
+            std::fprintf(stderr, "allocations %d, double %d, not stored %d, untold %d, failures %d (first: %s), free left %d\n",
+                         allocated.load(), doubles, unstored, untold, failures.load(), qPrintable(firstFailure), freeLeft);
+            state.SkipWithError("an allocation went wrong: see the standard error");
+        }
     }
+    bench::recordLoad(state);
 }
 
 void sizes(benchmark::internal::Benchmark *b)
@@ -327,7 +408,8 @@ BENCHMARK(BM_SiteChoice)->Apply(sizes)->Iterations(2000)->Repetitions(5)->Unit(b
 BENCHMARK(BM_SiteChoiceStatements)->Apply(sizes)->Iterations(20000)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Submit)->Apply(sizes)->Iterations(300)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SubmitPostgres)->Arg(100000)->Iterations(200)->Repetitions(3)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_EightDesksPostgres)->ArgNames({"customers", "contended"})->Args({100000, 0})->Args({100000, 1})
+BENCHMARK(BM_Desks)->ArgNames({"postgres", "desks", "contended"})
+    ->Args({0, 16, 0})->Args({0, 16, 1})->Args({1, 16, 0})->Args({1, 16, 1})
     ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Keeps the medians of the runs for the summary.

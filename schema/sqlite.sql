@@ -102,13 +102,16 @@ CREATE TABLE cdata (
     CLUSTER TEXT COLLATE NOCASE             -- 29
 );
 CREATE INDEX ix_cdata_id ON cdata(id);
--- The duplicate-customer check compares ids with their blanks trimmed.
-CREATE INDEX ix_cdata_id_trimmed ON cdata(LTRIM(RTRIM(id)));
+-- The duplicate-customer check compares ids with their blanks trimmed, in any case.
+CREATE INDEX ix_cdata_id_trimmed ON cdata(UPPER(LTRIM(RTRIM(id))));
 CREATE INDEX ix_cdata_indicator ON cdata(indicator);
 CREATE INDEX ix_cdata_ba ON cdata(BA);
 CREATE INDEX ix_cdata_mobile ON cdata(Mobile);
 CREATE INDEX ix_cdata_otc ON cdata(OTC);
-CREATE INDEX ix_cdata_service_status ON cdata(SERVICE, circle, ssa, status);
+-- The status report counts customers by byte-exact status and policy, per service or per
+-- circle and SSA, from these indexes alone and in their order.
+CREATE INDEX ix_cdata_service_status ON cdata(SERVICE, circle, ssa, status COLLATE BINARY, policy COLLATE BINARY);
+CREATE INDEX ix_cdata_account_state ON cdata(SERVICE, status COLLATE BINARY, policy COLLATE BINARY);
 
 CREATE TABLE OLT (
     circle TEXT COLLATE NOCASE,
@@ -217,6 +220,9 @@ CREATE TABLE BTS_FAULT (
     [USER] TEXT COLLATE NOCASE
 );
 CREATE INDEX ix_bts_fault_status ON BTS_FAULT(STATUS);
+-- The fault desk's open faults of a circle or an SSA.
+CREATE INDEX ix_bts_fault_circle ON BTS_FAULT(CIRCLE, STATUS);
+CREATE INDEX ix_bts_fault_ssa ON BTS_FAULT(SSA, STATUS);
 
 CREATE TABLE bts (
     ID TEXT COLLATE NOCASE,                 -- 0 tunnel id
@@ -253,13 +259,26 @@ CREATE TABLE olt_status (
     IP TEXT COLLATE NOCASE
 );
 CREATE INDEX ix_olt_status_status ON olt_status(Status, fault_id);
--- The NOC dashboard: outages by the period they touch, and every access point once.
-CREATE INDEX ix_olt_status_down ON olt_status(down_time);
+-- The SLA board: its filters newest first; a day's outages by when they began (with what
+-- REPEATED DOWN AP counts) or ended; those still open that began before a day.
+CREATE INDEX ix_olt_status_circle ON olt_status(Status, circle, fault_id);
+CREATE INDEX ix_olt_status_ssa ON olt_status(Status, circle, SSA, fault_id);
+CREATE INDEX ix_olt_status_down ON olt_status(down_time, circle, SSA, equipment);
+CREATE INDEX ix_olt_status_open ON olt_status(Status, down_time);
+-- The NOC dashboard: outages that ended in a period, read from the index alone, and every
+-- access point once. Equipment first: an index in the order (circle, SSA, equipment) would be
+-- taken by SQLite to feed the merging of outages in that order, reading every outage instead
+-- of the period's.
 CREATE INDEX ix_olt_status_up ON olt_status(up_time, down_time, circle, SSA, equipment);
--- Equipment first: an index in the order (circle, SSA, equipment) would be taken by SQLite to
--- feed the merging of outages in that order, reading every outage instead of the period's.
 CREATE INDEX ix_olt_status_equipment ON olt_status(equipment, circle, SSA);
 
 CREATE TABLE AP_RFO (
     RFO TEXT COLLATE NOCASE
 );
+
+-- The version of this schema, one row. "qvt-crm-admin upgrade" brings an older database to
+-- the program's version step by step; a database newer than the program is refused.
+CREATE TABLE schema_version (
+    version INTEGER NOT NULL
+);
+INSERT INTO schema_version (version) VALUES (1);

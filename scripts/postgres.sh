@@ -29,8 +29,63 @@ start_test_postgres() {
 }
 
 stop_test_postgres() {
+  stop_test_pgbouncer
   if [ -n "${PG_DIR:-}" ] && [ -d "$PG_DIR/data" ]; then
     "${PG_AS[@]}" "$PG_BIN/pg_ctl" -D "$PG_DIR/data" -m fast -w stop >/dev/null 2>&1 || true
     rm -rf "$PG_DIR"
+  fi
+}
+
+# A pgbouncer in transaction mode in front of the test server (after start_test_postgres), as
+# many desks reach a shared server; exports QVT_TEST_PGBOUNCER_URL. pgbouncer will not run as
+# root either. Its pool is small on purpose, so that desks share server connections.
+start_test_pgbouncer() {
+  local pg_port=${QVT_TEST_POSTGRES_URL##*:}
+  pg_port=${pg_port%%/*}
+  local as=("${PG_AS[@]}")
+  printf '"qvt" ""\n' >"$PG_DIR/pgbouncer.users"
+  local port
+  for port in $(seq 56432 56532); do
+    cat >"$PG_DIR/pgbouncer.ini" <<INI
+[databases]
+* = host=127.0.0.1 port=$pg_port
+
+[pgbouncer]
+listen_addr = 127.0.0.1
+listen_port = $port
+unix_socket_dir =
+auth_type = trust
+auth_file = $PG_DIR/pgbouncer.users
+pool_mode = transaction
+max_client_conn = 1000
+default_pool_size = 4
+max_db_connections = 20
+ignore_startup_parameters = extra_float_digits
+logfile = $PG_DIR/pgbouncer.log
+pidfile = $PG_DIR/pgbouncer.pid
+INI
+    [ "$(id -u)" -eq 0 ] && chown postgres "$PG_DIR/pgbouncer.ini" "$PG_DIR/pgbouncer.users"
+    if "${as[@]}" pgbouncer -d "$PG_DIR/pgbouncer.ini" >/dev/null 2>&1; then
+      local i
+      for i in $(seq 1 50); do
+        if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+          export QVT_TEST_PGBOUNCER_URL="postgresql://qvt@127.0.0.1:$port/postgres"
+          echo "pgbouncer (transaction pooling) for the tests: $QVT_TEST_PGBOUNCER_URL"
+          return 0
+        fi
+        sleep 0.1
+      done
+      stop_test_pgbouncer
+    fi
+  done
+  echo "pgbouncer could not be started:" >&2
+  cat "$PG_DIR/pgbouncer.log" >&2 || true
+  return 1
+}
+
+stop_test_pgbouncer() {
+  if [ -n "${PG_DIR:-}" ] && [ -f "$PG_DIR/pgbouncer.pid" ]; then
+    kill "$(cat "$PG_DIR/pgbouncer.pid")" 2>/dev/null || true
+    rm -f "$PG_DIR/pgbouncer.pid"
   fi
 }

@@ -1,9 +1,14 @@
 #include "GeneratedNetwork.h"
 
+#include "data/DateTexts.h"
 #include "data/Schema.h"
+
+#include <benchmark/benchmark.h>
 
 #include <QDir>
 #include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <cstdio>
 #include <map>
@@ -33,7 +38,16 @@ data::DatabaseConfig sqliteFile(const QString &path)
 const data::ConnectionFactory &generatedNetwork(const QString &name, const admin::GenerateOptions &options)
 {
     static std::map<QString, std::unique_ptr<data::ConnectionFactory>> networks;
-    const QString path = cacheFolder() + QStringLiteral("/%1-%2.db").arg(name).arg(options.customers);
+    // Every generator option and the schema version are in the name: a network made with other
+    // options is another file, never a stale one taken for this.
+    const QString path = cacheFolder()
+                         + QStringLiteral("/%1-%2c-%3cpc-%4open-seed%5-v%6.db")
+                               .arg(name)
+                               .arg(options.customers)
+                               .arg(options.complaintsPerCustomer)
+                               .arg(options.openShare, 0, 'g', 6)
+                               .arg(options.seed)
+                               .arg(data::schema::kCurrentVersion);
     auto &factory = networks[path];
     if (factory)
         return *factory;
@@ -56,46 +70,62 @@ const data::ConnectionFactory &generatedNetwork(const QString &name, const admin
     return *factory;
 }
 
-ScratchPostgres::ScratchPostgres(const QString &name)
-    : m_server(*data::DatabaseConfig::fromUrl(qEnvironmentVariable("QVT_TEST_POSTGRES_URL"), nullptr)), m_name(name)
-{
+namespace {
+
+// A database of the benchmark on the PostgreSQL server, dropped again when the program ends.
+struct PostgresDatabase {
+    data::DatabaseConfig server;
+    std::unique_ptr<data::ConnectionFactory> factory;
+
+    ~PostgresDatabase()
     {
-        data::ConnectionFactory admin(m_server);
-        data::Db db = admin.open();
-        db.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + m_name + QStringLiteral(" WITH (FORCE)"));
-        db.exec(QStringLiteral("CREATE DATABASE ") + m_name);
+        const QString name = factory->config().catalog;
+        factory.reset();
+        data::ConnectionFactory admin(server);
+        admin.open().exec(QStringLiteral("DROP DATABASE IF EXISTS ") + name + QStringLiteral(" WITH (FORCE)"));
     }
-    data::DatabaseConfig config = m_server;
-    config.catalog = m_name;
-    m_factory = std::make_unique<data::ConnectionFactory>(config);
-    data::Db db = m_factory->open();
-    data::schema::create(db);
-}
+};
 
-ScratchPostgres::~ScratchPostgres()
+} // namespace
+
+const data::ConnectionFactory *generatedPostgresNetwork(const QString &name, const admin::GenerateOptions &options)
 {
-    m_factory.reset();
-    data::ConnectionFactory admin(m_server);
-    data::Db db = admin.open();
-    db.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + m_name + QStringLiteral(" WITH (FORCE)"));
+    static std::map<QString, std::unique_ptr<PostgresDatabase>> databases;
+    const QString url = qEnvironmentVariable("QVT_TEST_POSTGRES_URL");
+    if (url.isEmpty())
+        return nullptr;
+    const QString catalog = QStringLiteral("%1_%2").arg(name).arg(options.customers);
+    auto &database = databases[catalog];
+    if (database)
+        return database->factory.get();
+    database = std::make_unique<PostgresDatabase>();
+    database->server = *data::DatabaseConfig::fromUrl(url, nullptr);
+    {
+        data::ConnectionFactory admin(database->server);
+        data::Db db = admin.open();
+        db.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + catalog + QStringLiteral(" WITH (FORCE)"));
+        db.exec(QStringLiteral("CREATE DATABASE ") + catalog);
+    }
+    data::DatabaseConfig config = database->server;
+    config.catalog = catalog;
+    database->factory = std::make_unique<data::ConnectionFactory>(config);
+    std::fprintf(stderr, "generating %d customers on PostgreSQL into %s\n", options.customers, qPrintable(catalog));
+    data::Db db = database->factory->open();
+    data::schema::create(db);
+    admin::generateNetwork(db, options, kGeneratedAt);
+    // Index-only scans need the visibility map that a vacuum writes.
+    QSqlQuery vacuum(db.connection());
+    if (!vacuum.exec(QStringLiteral("VACUUM ANALYZE")))
+        std::fprintf(stderr, "VACUUM ANALYZE failed\n");
+    return database->factory.get();
 }
 
-bool ScratchPostgres::configured() { return !qEnvironmentVariableIsEmpty("QVT_TEST_POSTGRES_URL"); }
-
-QList<int> sizesFromEnvironment(const char *variable, const QString &defaults)
+QList<int> customerCounts()
 {
     QList<int> out;
-    for (const QString &s : qEnvironmentVariable(variable, defaults).split(u',', Qt::SkipEmptyParts))
+    for (const QString &s : qEnvironmentVariable("QVT_BENCH_CUSTOMERS", QStringLiteral("10000,1000000")).split(u',', Qt::SkipEmptyParts))
         out << s.trimmed().toInt();
     return out;
-}
-
-double loadAverage()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    return f.readAll().split(' ').value(0).toDouble();
 }
 
 } // namespace qvt::bench

@@ -5,9 +5,11 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QSqlDatabase>
 #include <QString>
+#include <QVariantList>
 
-#include <memory>
+#include <limits>
 
 namespace qvt::bench {
 
@@ -15,31 +17,15 @@ namespace qvt::bench {
 inline const QDateTime kGeneratedAt(QDate(2022, 3, 5), QTime(15, 7));
 
 // A generated SQLite network, made once into QVT_BENCH_CACHE (default: <temp>/qvt-bench-cache)
-// as <name>-<customers>.db and reused by later runs. The factory lives as long as the program.
+// under a name made of every generator option and the schema version, and reused by later runs. The factory lives as long as the program.
 const data::ConnectionFactory &generatedNetwork(const QString &name, const admin::GenerateOptions &options);
 
-// A new database on the PostgreSQL server of QVT_TEST_POSTGRES_URL, with the program's schema,
-// dropped again when the object goes. name: the database's name (letters, digits, _).
-class ScratchPostgres {
-public:
-    explicit ScratchPostgres(const QString &name);
-    ~ScratchPostgres();
-    ScratchPostgres(const ScratchPostgres &) = delete;
-    ScratchPostgres &operator=(const ScratchPostgres &) = delete;
-    // True when QVT_TEST_POSTGRES_URL is set.
-    static bool configured();
-    const data::ConnectionFactory &factory() const { return *m_factory; }
+// The same network generated once per run into a new database <name>_<customers> on the
+// PostgreSQL server of QVT_TEST_POSTGRES_URL (scripts/postgres.sh starts a throwaway one);
+// nullptr when the variable is not set. The databases are dropped when the program ends.
+const data::ConnectionFactory *generatedPostgresNetwork(const QString &name, const admin::GenerateOptions &options);
 
-private:
-    data::DatabaseConfig m_server;
-    QString m_name;
-    std::unique_ptr<data::ConnectionFactory> m_factory;
-};
-
-// The sizes listed in the environment variable, comma-separated, or else in defaults.
-QList<int> sizesFromEnvironment(const char *variable, const QString &defaults);
-
-// The machine's load average over the last minute, -1 when it cannot be read.
-double loadAverage();
+// The network sizes of a run: QVT_BENCH_CUSTOMERS, default "10000,1000000".
+QList<int> customerCounts();
 
 } // namespace qvt::bench

@@ -11,8 +11,6 @@
 #include "data/Schema.h"
 
 #include <QCommandLineParser>
-#include <QDir>
-#include <QFileInfo>
 
 namespace qvt::admin {
 
@@ -25,10 +23,15 @@ const char kUsage[] =
     "  import TABLE FILE.csv         import rows (header line names the columns)\n"
     "  user add --id ID --name NAME  add a desk user; the password is read from standard input\n"
     "  check                         compare the database with what the program needs\n"
+    "  upgrade                       bring an older database to the program's schema version\n"
     "  generate --customers N        fill a new database with a large network (benchmarks);\n"
-    "           [--outages N]        with N AP outages over the last year\n";
+    "           [--customers-per-site N] [--faults N --open-faults N] [--outages N] [--account-states]\n";
 
 bool hasUsers(data::Db &db) { return db.exists(QStringLiteral("SELECT TOP 1 CRM_ID FROM CRM")); }
+
+// The lock kind that makes adding a desk user atomic against another admin adding the same id
+// (kinds 1-3 are the customer allocation keys).
+constexpr int kDeskUserLock = 4;
 
 } // namespace
 
@@ -46,10 +49,15 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, QTextS
     const QCommandLineOption nameOption(QStringLiteral("name"), QStringLiteral("User's name."), QStringLiteral("name"));
     const QCommandLineOption customersOption(QStringLiteral("customers"), QStringLiteral("generate: number of customers."), QStringLiteral("n"), QStringLiteral("10000"));
     const QCommandLineOption complaintsOption(QStringLiteral("complaints-per-customer"), QStringLiteral("generate: complaints per customer."), QStringLiteral("n"), QStringLiteral("2"));
+    const QCommandLineOption accountStatesOption(QStringLiteral("account-states"), QStringLiteral("generate: customers in every account state the status report counts."));
     const QCommandLineOption openOption(QStringLiteral("open-share"), QStringLiteral("generate: share of open complaints."), QStringLiteral("x"), QStringLiteral("0.05"));
-    const QCommandLineOption outagesOption(QStringLiteral("outages"), QStringLiteral("generate: AP outages over the last year."), QStringLiteral("n"), QStringLiteral("0"));
-    parser.addOptions({configOption, databaseOption, idOption, nameOption, customersOption, complaintsOption, openOption, outagesOption});
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("init, demo, import, user add or check"));
+    const QCommandLineOption perSiteOption(QStringLiteral("customers-per-site"), QStringLiteral("generate: customers per access site."), QStringLiteral("n"), QStringLiteral("200"));
+    const QCommandLineOption faultsOption(QStringLiteral("faults"), QStringLiteral("generate: site faults."), QStringLiteral("n"), QStringLiteral("0"));
+    const QCommandLineOption openFaultsOption(QStringLiteral("open-faults"), QStringLiteral("generate: of the faults, how many are open."), QStringLiteral("n"), QStringLiteral("0"));
+    const QCommandLineOption outagesOption(QStringLiteral("outages"), QStringLiteral("generate: access point outages over the last year."), QStringLiteral("n"), QStringLiteral("0"));
+    parser.addOptions({configOption, databaseOption, idOption, nameOption, customersOption, complaintsOption, openOption, accountStatesOption,
+                       perSiteOption, faultsOption, openFaultsOption, outagesOption});
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("init, demo, import, user add, check or upgrade"));
     parser.process(arguments); // --help and --version end the program here
 
     const QStringList words = parser.positionalArguments();
@@ -67,15 +75,21 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, QTextS
         return 2;
     }
     const bool creating = command == QLatin1String("init") || command == QLatin1String("generate");
-    if (creating && config->backend == data::Backend::Sqlite)
-        QDir().mkpath(QFileInfo(config->path).absolutePath());
+    if (command == QLatin1String("generate"))
+        config->statementTimeoutSeconds = 0; // statistics of a large network take their time
     data::ConnectionFactory factory(*config, creating);
 
     try {
         data::Db db = factory.open();
         if (command == QLatin1String("init") && words.size() == 1) {
-            if (data::schema::exists(db)) {
+            const QStringList present = data::schema::presentTables(db);
+            if (present.size() >= qsizetype(data::schema::tables().size())) {
                 err << "qvt-crm-admin: " << config->describe() << " already has the tables; nothing was changed.\n";
+                return 1;
+            }
+            if (!present.isEmpty()) {
+                err << "qvt-crm-admin: " << config->describe() << " already has some of the tables (" << present.join(QStringLiteral(", "))
+                    << "); nothing was changed. \"check\" lists what is missing.\n";
                 return 1;
             }
             data::schema::create(db);
@@ -114,25 +128,44 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, QTextS
                 err << "qvt-crm-admin: give the new user's password on standard input.\n";
                 return 2;
             }
-            if (db.exists(QStringLiteral("SELECT CRM_ID FROM CRM WHERE CRM_ID=?"), {id})) {
+            const QString hash = hashPassword(password);
+            bool taken = false;
+            // The check and the insert hold the id's lock: of two admins adding the same id at
+            // once, the second sees the first one's row.
+            db.transaction([&] {
+                db.engine().holdKey(db, kDeskUserLock, id);
+                taken = db.exists(QStringLiteral("SELECT CRM_ID FROM CRM WHERE CRM_ID=?"), {id});
+                if (!taken)
+                    db.exec(QStringLiteral("INSERT INTO CRM(USER_NAME,CRM_ID,STATUS,PASSWORD,crm_ip,MAC) VALUES(?,?,'INACTIVE',?,'','NA')"),
+                            {name, id, hash});
+            });
+            if (taken) {
                 err << "qvt-crm-admin: a user with the id " << id << " already exists.\n";
                 return 1;
             }
-            db.exec(QStringLiteral("INSERT INTO CRM(USER_NAME,CRM_ID,STATUS,PASSWORD,crm_ip,MAC) VALUES(?,?,'INACTIVE',?,'','NA')"),
-                    {name, id, hashPassword(password)});
             out << "Added the user " << id << " (" << name << ").\n";
             return 0;
         }
         if (command == QLatin1String("generate") && words.size() == 1) {
             GenerateOptions options;
-            bool ok1 = false, ok2 = false, ok3 = false, ok4 = false;
+            bool ok1 = false, ok2 = false, ok3 = false;
             options.customers = parser.value(customersOption).toInt(&ok1);
             options.complaintsPerCustomer = parser.value(complaintsOption).toInt(&ok2);
             options.openShare = parser.value(openOption).toDouble(&ok3);
-            options.outages = parser.value(outagesOption).toInt(&ok4);
-            if (!ok1 || !ok2 || !ok3 || !ok4 || options.customers < 1 || options.complaintsPerCustomer < 0 || options.openShare < 0
-                || options.openShare > 1 || options.outages < 0) {
-                err << "qvt-crm-admin: generate needs --customers N (N >= 1), --complaints-per-customer N, --open-share 0..1 and --outages N.\n";
+            options.accountStates = parser.isSet(accountStatesOption);
+            bool ok4 = false, ok5 = false, ok6 = false, ok7 = false;
+            options.customersPerSite = parser.value(perSiteOption).toInt(&ok4);
+            options.faults = parser.value(faultsOption).toInt(&ok5);
+            options.openFaults = parser.value(openFaultsOption).toInt(&ok6);
+            options.outages = parser.value(outagesOption).toInt(&ok7);
+            if (!ok1 || !ok2 || !ok3 || options.customers < 1 || options.complaintsPerCustomer < 0 || options.openShare < 0 || options.openShare > 1) {
+                err << "qvt-crm-admin: generate needs --customers N (N >= 1), --complaints-per-customer N and --open-share 0..1.\n";
+                return 2;
+            }
+            if (!ok4 || !ok5 || !ok6 || !ok7 || options.customersPerSite < 1 || options.faults < 0 || options.openFaults < 0
+                || options.openFaults > options.faults || options.outages < 0) {
+                err << "qvt-crm-admin: generate needs --customers-per-site N (N >= 1), --faults N, --open-faults N (at most the faults) "
+                       "and --outages N.\n";
                 return 2;
             }
             if (!data::schema::exists(db))
@@ -145,8 +178,27 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, QTextS
             out << "Generated " << options.customers << " customers in " << config->describe() << ".\n";
             return 0;
         }
+        if (command == QLatin1String("upgrade") && words.size() == 1) {
+            const int from = data::schema::upgrade(db);
+            if (from == data::schema::kCurrentVersion)
+                out << config->describe() << " is at schema version " << from << "; nothing to upgrade.\n";
+            else
+                out << "Upgraded " << config->describe() << " from schema version " << from << " to " << data::schema::kCurrentVersion << ".\n";
+            return 0;
+        }
         if (command == QLatin1String("check") && words.size() == 1) {
-            const QStringList differences = data::schema::compare(db);
+            const int version = data::schema::version(db);
+            QStringList differences = data::schema::compare(db);
+            if (version > data::schema::kCurrentVersion)
+                differences.prepend(QStringLiteral("schema version %1 is newer than this program's version %2")
+                                        .arg(version)
+                                        .arg(data::schema::kCurrentVersion));
+            else if (version >= 0 && version < data::schema::kCurrentVersion)
+                differences.prepend(QStringLiteral("schema version %1 is older than this program's version %2: run \"upgrade\"")
+                                        .arg(version)
+                                        .arg(data::schema::kCurrentVersion));
+            else if (version == data::schema::kCurrentVersion)
+                out << "Schema version " << version << ".\n";
             if (differences.isEmpty()) {
                 out << config->describe() << " has every table and column the program needs.\n";
                 return 0;

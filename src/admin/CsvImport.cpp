@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 namespace qvt::admin {
 
@@ -103,7 +104,27 @@ int importCsv(data::Db &db, const QString &tableName, const QString &fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw ActionError(QStringLiteral("%1 cannot be read: %2").arg(fileName, file.errorString()));
-    QString text = QString::fromUtf8(file.readAll());
+    const QByteArray bytes = file.readAll();
+    // The file must be UTF-8: a byte that is none would otherwise become a replacement
+    // character in the stored rows. The first bad line is named.
+    {
+        int line = 1;
+        qsizetype start = 0;
+        while (start <= bytes.size()) {
+            qsizetype end = bytes.indexOf('\n', start);
+            if (end < 0)
+                end = bytes.size();
+            QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+            const QString decoded = utf8(QByteArrayView(bytes).sliced(start, end - start));
+            if (utf8.hasError())
+                throw bad(line, QStringLiteral("the file is not UTF-8 text (save it as UTF-8)"));
+            if (decoded.contains(QChar(0)))
+                throw bad(line, QStringLiteral("the line holds the control character NUL, which cannot be stored"));
+            start = end + 1;
+            ++line;
+        }
+    }
+    QString text = QString::fromUtf8(bytes);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     QString error;
@@ -169,15 +190,14 @@ int importCsv(data::Db &db, const QString &tableName, const QString &fileName)
     const QString insert = QStringLiteral("INSERT INTO %1(%2) VALUES(%3)").arg(table->name, names.join(u','), marks.join(u','));
     const bool explicitIdentity = table->name == QLatin1String("olt_status") && columns.contains(QStringLiteral("fault_id"));
     db.transaction([&] {
-        if (explicitIdentity && db.dialect().backend() == data::Backend::SqlServer)
-            db.exec(QStringLiteral("SET IDENTITY_INSERT olt_status ON"));
-        for (const QVariantList &row : rows)
-            db.exec(insert, row);
-        if (explicitIdentity && db.dialect().backend() == data::Backend::SqlServer)
-            db.exec(QStringLiteral("SET IDENTITY_INSERT olt_status OFF"));
-        if (explicitIdentity && db.dialect().backend() == data::Backend::PostgreSql)
-            db.exec(QStringLiteral("SELECT setval(pg_get_serial_sequence('olt_status', 'fault_id'), "
-                                   "(SELECT COALESCE(MAX(fault_id), 1) FROM olt_status))"));
+        auto insertRows = [&] {
+            for (const QVariantList &row : rows)
+                db.exec(insert, row);
+        };
+        if (explicitIdentity)
+            db.engine().insertExplicitIdentity(db, QStringLiteral("olt_status"), QStringLiteral("fault_id"), insertRows);
+        else
+            insertRows();
     });
     return int(rows.size());
 }

@@ -14,7 +14,6 @@ namespace {
 
 constexpr int kCircles = 20;
 constexpr int kSsasPerCircle = 15;
-constexpr int kCustomersPerSite = 200;
 
 const char *const kCircleNames[kCircles] = {
     "ANDHRA PRADESH", "ASSAM", "BIHAR", "CHHATTISGARH", "DELHI", "GUJARAT", "HARYANA",
@@ -28,12 +27,30 @@ const char *const kServices[] = {"FTTH", "FTTH", "FTTH", "AF", "MTNL"};
 
 QString ssaName(int circle, int ssa) { return QStringLiteral("%1 SSA%2").arg(QString::fromLatin1(kCircleNames[circle])).arg(ssa + 1, 2, 10, QLatin1Char('0')); }
 
+// The account state of customer i among the states the status report tells apart; the rest
+// keep the status and policy they were given.
+void accountState(int i, QVariant &status, QVariant &policy)
+{
+    switch (i % 100) {
+    case 3: case 23: case 43: case 63: case 83: status = QStringLiteral("DELETED"); break;
+    case 7: case 27: case 57: status = QStringLiteral("MarkedForDeletion"); break;
+    case 11: status = QStringLiteral("Active"); break;
+    case 13: status = QVariant(); break;
+    case 17: status = QStringLiteral("active "); break;
+    default: break;
+    }
+    if (i % 25 == 5)
+        policy = QStringLiteral(" Zaru_Susp ");
+    else if (i % 200 == 9)
+        policy = QVariant();
+}
+
 // One prepared statement used for many rows.
 class Batch {
 public:
     Batch(data::Db &db, const QString &sql) : m_query(db.connection())
     {
-        if (!m_query.prepare(db.dialect().translate(sql)))
+        if (!m_query.prepare(db.engine().translate(sql)))
             throw DbError(QStringLiteral("Preparing \"%1\" failed: %2").arg(sql, m_query.lastError().text()));
     }
     void add(const QVariantList &values)
@@ -54,7 +71,12 @@ QString generatedCustomerId(int i) { return QStringLiteral("cust%1@ftth").arg(i,
 QString generatedIndicator(int i) { return QStringLiteral("0%1").arg(1100000000LL + i); }
 QString generatedBa(int i) { return QStringLiteral("BA%1").arg(i, 8, 10, QLatin1Char('0')); }
 QString generatedSiteName(int siteIndex) { return QStringLiteral("SITE-%1").arg(siteIndex, 5, 10, QLatin1Char('0')); }
-int generatedSiteCount(int customers) { return qMax(1, (customers + kCustomersPerSite - 1) / kCustomersPerSite); }
+int generatedSiteCount(int customers, int customersPerSite)
+{
+    return qMax(1, (customers + customersPerSite - 1) / customersPerSite);
+}
+QString generatedCircle(int siteIndex) { return QString::fromLatin1(kCircleNames[siteIndex % kCircles]); }
+QString generatedSsa(int siteIndex) { return ssaName(siteIndex % kCircles, (siteIndex / kCircles) % kSsasPerCircle); }
 
 void generateNetwork(data::Db &db, const GenerateOptions &options, const QDateTime &now,
                      const std::function<void(const QString &)> &progress)
@@ -64,9 +86,10 @@ void generateNetwork(data::Db &db, const GenerateOptions &options, const QDateTi
             progress(line);
     };
     QRandomGenerator random(options.seed);
-    const data::Backend backend = db.dialect().backend();
-    auto when = [&](const QDateTime &t) { return data::bindableDateTime(t, backend); };
-    const int sites = generatedSiteCount(options.customers);
+    const data::Engine &engine = db.engine();
+    auto when = [&](const QDateTime &t) { return engine.bindableDateTime(t); };
+    const int perSite = qMax(1, options.customersPerSite);
+    const int sites = generatedSiteCount(options.customers, perSite);
 
     db.transaction([&] {
         say(QStringLiteral("circles, SSAs, engineers, offices, NGN"));
@@ -106,14 +129,14 @@ void generateNetwork(data::Db &db, const GenerateOptions &options, const QDateTi
             const QString service = QString::fromLatin1(kServices[s % 5]);
             const QString ip = QStringLiteral("10.%1.%2.%3").arg(s / 65536).arg((s / 256) % 256).arg(s % 256);
             const QString outer = QString::number(100 + s);
-            site.add({cn, sn, name, QStringLiteral("ACTIVE"), service, ip, outer, QString::number(kCustomersPerSite),
+            site.add({cn, sn, name, QStringLiteral("ACTIVE"), service, ip, outer, QString::number(perSite),
                       random.bounded(20) == 0 ? QStringLiteral("DOWN") : QStringLiteral("UP")});
             bts.add({outer, cn, sn, QStringLiteral("QVT-%1").arg(name), QStringLiteral("BNG-%1").arg(c), ip, name, QStringLiteral("OLT"),
                      QStringLiteral("ACTIVE"), QStringLiteral("ONU/OLT"), ip, QStringLiteral("GE0/1"), QStringLiteral("GE OPTICAL"),
-                     QStringLiteral("ZARU FTTH"), QString::number(kCustomersPerSite), QStringLiteral("UP")});
+                     QStringLiteral("ZARU FTTH"), QString::number(perSite), QStringLiteral("UP")});
             // One row per customer of the site, then 10% free rows.
-            const int first = s * kCustomersPerSite;
-            const int last = qMin(options.customers, first + kCustomersPerSite);
+            const int first = s * perSite;
+            const int last = qMin(options.customers, first + perSite);
             const int rows = (last - first) + qMax(1, (last - first) / 10);
             for (int v = 0; v < rows; ++v) {
                 const int customer = first + v;
@@ -147,7 +170,7 @@ void generateNetwork(data::Db &db, const GenerateOptions &options, const QDateTi
         const QVariant notClosedValue = when(data::complaintNotClosedDate());
         const qint64 twoYears = 2LL * 365 * 24 * 3600;
         for (int i = 0; i < options.customers; ++i) {
-            const int s = i / kCustomersPerSite;
+            const int s = i / perSite;
             const int c = s % kCircles;
             const QString cn = QString::fromLatin1(kCircleNames[c]);
             const QString sn = ssaName(c, (s / kCircles) % kSsasPerCircle);
@@ -159,10 +182,14 @@ void generateNetwork(data::Db &db, const GenerateOptions &options, const QDateTi
             const QString phone = generatedIndicator(i);
             const QString service = QString::fromLatin1(kServices[s % 5]);
             const QString date = data::formatShortDate(now.date().addDays(-qint64(random.bounded(730))));
+            QVariant status = random.bounded(10) == 0 ? QStringLiteral("inactive") : QStringLiteral("active");
+            QVariant policy = QStringLiteral("BB_50MBPS");
+            if (options.accountStates)
+                accountState(i, status, policy);
             customer.add({id, name, sn, mobile, address, cn, date, generatedBa(i), QStringLiteral("CBA%1").arg(i),
                           QStringLiteral("ims%1.zaru.example/%2").arg(c).arg(3100 + c), QStringLiteral("QVT-ZARU-FTTH-%1/40917253").arg(phone.right(4)),
-                          QStringLiteral("+91%1/pass").arg(phone), QString::number(i), QStringLiteral("BB_50MBPS"),
-                          random.bounded(10) == 0 ? QStringLiteral("inactive") : QStringLiteral("active"), i % 3 ? QStringLiteral("YES") : QStringLiteral("NO"),
+                          QStringLiteral("+91%1/pass").arg(phone), QString::number(i), policy,
+                          status, i % 3 ? QStringLiteral("YES") : QStringLiteral("NO"),
                           phone, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("c%1@mail.example").arg(i), QStringLiteral("0"), QStringLiteral("0"),
                           QStringLiteral(""), QStringLiteral("0"), service, QStringLiteral("0"), generatedSiteName(s), phone, date, sn});
             for (int k = 0; k < options.complaintsPerCustomer; ++k) {
@@ -181,30 +208,60 @@ void generateNetwork(data::Db &db, const GenerateOptions &options, const QDateTi
                 say(QStringLiteral("  %1 customers").arg(i));
         }
 
-        if (options.outages > 0)
-            say(QStringLiteral("%1 outages of %2 access points").arg(options.outages).arg(options.accessPoints));
-        Batch outage(db, QStringLiteral("INSERT INTO olt_status(Status,circle,SSA,equipment,down_time,up_time,rfo,on_the_part_of,IP) VALUES(?,?,?,?,?,?,?,?,?)"));
-        const QVariant stillDown{QMetaType::fromType<QDateTime>()};
-        const quint32 year = 365U * 24 * 3600;
-        for (int i = 0; i < options.outages; ++i) {
-            const int ap = int(random.bounded(quint32(qMax(1, options.accessPoints))));
-            const int c = ap % kCircles;
-            const QDateTime down = now.addSecs(-qint64(random.bounded(year)));
-            // Mostly minutes; one in twenty lasts hours.
-            const qint64 minutes = random.bounded(20) == 0 ? 360 + random.bounded(1080) : 2 + random.bounded(120);
-            const QDateTime up = down.addSecs(60 * minutes);
-            const bool open = up > now;
-            outage.add({open ? QStringLiteral("OPEN") : QStringLiteral("CLOSED"), QString::fromLatin1(kCircleNames[c]),
-                        ssaName(c, (ap / kCircles) % kSsasPerCircle), QStringLiteral("AP-%1").arg(ap, 5, 10, QLatin1Char('0')), when(down),
-                        open ? stillDown : when(up), open ? QString() : QStringLiteral("POWER FAILURE"), open ? QString() : QStringLiteral("QVT"),
-                        QStringLiteral("10.200.%1.%2").arg(ap / 256).arg(ap % 256)});
-            if (i > 0 && i % 200000 == 0)
-                say(QStringLiteral("  %1 outages").arg(i));
+        if (options.faults > 0) {
+            say(QStringLiteral("%1 faults, %2 open").arg(options.faults).arg(options.openFaults));
+            Batch fault(db, QStringLiteral("INSERT INTO BTS_FAULT(CIRCLE,SSA,[SITE NAME],FAULT,[ISSUE DATE],[CLOSE DATE],[DOWN TIME],STATUS,ID,[USER]) "
+                                           "VALUES(?,?,?,?,?,?,?,?,?,?)"));
+            const QVariant faultNotClosed = when(data::faultNotClosedDate());
+            const qint64 year = 365LL * 24 * 3600;
+            for (int i = 0; i < options.faults; ++i) {
+                // In number order over the last year; the newest are the open ones.
+                const int s = int(random.bounded(quint32(sites)));
+                const bool open = i >= options.faults - options.openFaults;
+                const QDateTime issued = now.addSecs(-year + year * i / options.faults);
+                const QDateTime closed = issued.addSecs(600 + random.bounded(48 * 3600));
+                const int down = data::pendingHours(issued, closed);
+                QString history = data::formatEventTime(issued) + QStringLiteral(" FAULT OPEN BY: DESK %1\r\nFAULT: SITE DOWN").arg(i % 12);
+                if (!open)
+                    history += QStringLiteral("\r\n") + data::formatFaultHistoryTime(closed) + QStringLiteral(" CLOSED BY DESK 1\r\nUPDATE: restored");
+                fault.add({generatedCircle(s), generatedSsa(s), generatedSiteName(s), history, when(issued), open ? faultNotClosed : when(closed),
+                           open ? 0 : down, open ? QStringLiteral("OPEN") : QStringLiteral("CLOSED"), QString::number(100 + s),
+                           QString::number(perSite)});
+            }
+        }
+
+        if (options.outages > 0) {
+            say(QStringLiteral("%1 outages").arg(options.outages));
+            Batch outage(db, QStringLiteral("INSERT INTO olt_status(Status,circle,SSA,equipment,down_time,up_time,rfo,on_the_part_of,IP) "
+                                            "VALUES(?,?,?,?,?,?,?,?,?)"));
+            const char *const reasons[] = {"POWER FAILURE", "FIBRE CUT", "EQUIPMENT FAULT", "ZARU MEDIA DOWN"};
+            const qint64 year = 365LL * 24 * 3600;
+            for (int i = 0; i < options.outages; ++i) {
+                // Outages come in time order; those of the last three days are not closed yet,
+                // and one in a thousand older ones was never closed.
+                const int s = int(random.bounded(quint32(sites)));
+                const QDateTime down = now.addSecs(-year + year * i / options.outages);
+                const QDateTime up = down.addSecs(300 + random.bounded(6 * 3600));
+                const bool recent = down.secsTo(now) < 3 * 24 * 3600;
+                QString status = QStringLiteral("CLOSED");
+                if (recent)
+                    status = random.bounded(10) < 3 ? QStringLiteral("OPEN") : QStringLiteral("RESOLVED");
+                else if (random.bounded(1000) == 0)
+                    status = QStringLiteral("RESOLVED");
+                const bool closed = status == QLatin1String("CLOSED");
+                outage.add({status, generatedCircle(s), generatedSsa(s), generatedSiteName(s), when(down),
+                            status == QLatin1String("OPEN") || up > now ? QVariant() : when(up),
+                            closed ? QString::fromLatin1(reasons[random.bounded(4)]) : QString(),
+                            closed ? (random.bounded(2) ? QStringLiteral("ZARU") : QStringLiteral("QVT")) : QString(),
+                            QStringLiteral("10.%1.%2.%3").arg(s / 65536).arg((s / 256) % 256).arg(s % 256)});
+                if (i > 0 && i % 200000 == 0)
+                    say(QStringLiteral("  %1 outages").arg(i));
+            }
         }
     });
     // Fresh statistics, so the planner knows the new tables' sizes.
-    if (backend != data::Backend::SqlServer)
-        db.exec(QStringLiteral("ANALYZE"));
+    if (const QString refresh = engine.refreshStatistics(); !refresh.isEmpty())
+        db.exec(refresh);
 }
 
 } // namespace qvt::admin

@@ -34,6 +34,8 @@ std::optional<data::DatabaseConfig> databaseConfig(const Settings &settings, con
     config->password = settings.text(keys::DatabasePassword);
     config->odbcDriver = settings.text(keys::DatabaseOdbcDriver);
     config->connectTimeoutSeconds = qMax(1, settings.number(keys::DatabaseConnectTimeout));
+    config->statementTimeoutSeconds = qMax(1, settings.number(keys::DatabaseStatementTimeout));
+    config->idleSeconds = qMax(1, settings.number(keys::DatabaseIdleSeconds));
     return config;
 }
 

@@ -13,7 +13,9 @@ LoginWindow::LoginWindow(AppContext &context, QWidget *parent)
     : Screen(context, parent), ui(std::make_unique<Ui::LoginWindow>())
 {
     ui->setupUi(this);
-    ui::enterMovesFocus({ui->Text1, ui->Text2});
+    ui->Text2->setMaxLength(kPasswordMaxLength);
+    // From the password Enter goes on to LOGIN, which logs in only when pressed.
+    ui::enterMovesFocus({ui->Text1, ui->Text2}, ui::EnterGoesTo::NextControl);
 
     connect(ui->Command1, &QPushButton::clicked, this, &LoginWindow::logIn);
     connect(ui->Command2, &QPushButton::clicked, this, &LoginWindow::changePasswordRequested);

@@ -24,17 +24,17 @@ struct MenuEntry {
     const QString &form;
 };
 
-// The menu "OPEN", in order.
+// The menu "OPEN", in order; "&" marks each entry's key (Alt+O, then the letter).
 const MenuEntry kMenu[] = {
-    {"M3", "COMPLAIN", forms::ComplaintDesk},
-    {"m5", "ADD CUSTOMER", forms::CustomerRecord},
-    {"m6", "Add Engineer", forms::EngineerDirectory},
-    {"SLA", "SLA", forms::SlaBoard},
-    {"m7", "BTS FAULT", forms::FaultDesk},
-    {"M9", "AP AND USER STATUS", forms::UserAndApStatus},
-    {"m8", "ONU CONFIGURATION", forms::OnuConfiguration},
-    {"C3", "OLT INNER VLAN", forms::InnerVlan},
-    {"C5", "VOICE IP", forms::VoipIp},
+    {"M3", "&COMPLAIN", forms::ComplaintDesk},
+    {"m5", "&ADD CUSTOMER", forms::CustomerRecord},
+    {"m6", "Add &Engineer", forms::EngineerDirectory},
+    {"SLA", "&SLA", forms::SlaBoard},
+    {"m7", "&BTS FAULT", forms::FaultDesk},
+    {"M9", "AP AND &USER STATUS", forms::UserAndApStatus},
+    {"m8", "&ONU CONFIGURATION", forms::OnuConfiguration},
+    {"C3", "OLT &INNER VLAN", forms::InnerVlan},
+    {"C5", "&VOICE IP", forms::VoipIp},
     {"NOC", "&NOC DASHBOARD", forms::NocDashboard},
 };
 
@@ -73,7 +73,7 @@ MainWindow::MainWindow(AppContext &context, QWidget *parent)
     setCentralWidget(m_mdi);
     m_ctx.screens.setMdiArea(m_mdi);
 
-    QMenu *menu = menuBar()->addMenu(QStringLiteral("OPEN"));
+    QMenu *menu = menuBar()->addMenu(QStringLiteral("&OPEN"));
     menu->setObjectName(QStringLiteral("M"));
     for (const MenuEntry &entry : kMenu) {
         QAction *action = menu->addAction(QString::fromLatin1(entry.caption));

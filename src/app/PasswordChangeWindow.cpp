@@ -13,9 +13,12 @@ PasswordChangeWindow::PasswordChangeWindow(AppContext &context, QWidget *parent)
     : Screen(context, parent), ui(std::make_unique<Ui::PasswordChangeWindow>())
 {
     ui->setupUi(this);
+    for (QLineEdit *password : {ui->Text2, ui->Text3, ui->Text4})
+        password->setMaxLength(kPasswordMaxLength);
     // The SMS goes through the gateway client; the pane stays as the form's placeholder.
     ui->WebBrowser1->hide();
-    ui::enterMovesFocus({ui->Text1, ui->Text2, ui->Text3, ui->Text4});
+    // From the repeated password Enter goes on to CHANGE, which changes only when pressed.
+    ui::enterMovesFocus({ui->Text1, ui->Text2, ui->Text3, ui->Text4}, ui::EnterGoesTo::NextControl);
 
     connect(ui->Command1, &QPushButton::clicked, this, &PasswordChangeWindow::change);
 }

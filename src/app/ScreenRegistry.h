@@ -31,6 +31,13 @@ public:
 
     void add(const QString &formName, Placement placement, Factory factory);
     bool has(const QString &formName) const { return m_entries.contains(formName); }
+    // The form names of every screen, sorted.
+    QStringList formNames() const
+    {
+        QStringList names = m_entries.keys();
+        names.sort();
+        return names;
+    }
 
     // Opens (or brings to the front) the screen; returns it, or nullptr for an unknown name.
     QWidget *open(const QString &formName);

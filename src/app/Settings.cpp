@@ -11,7 +11,7 @@ const std::vector<SettingKey> &Settings::all()
     using namespace keys;
     static const std::vector<SettingKey> list = {
         DatabaseUrl, DatabaseBackend, DatabaseServer, DatabasePort, DatabaseCatalog, DatabaseUser,
-        DatabasePassword, DatabaseOdbcDriver, DatabaseConnectTimeout,
+        DatabasePassword, DatabaseOdbcDriver, DatabaseConnectTimeout, DatabaseStatementTimeout, DatabaseIdleSeconds,
         SmsGatewayHost, SmsUser, SmsPassword, SmsSender, WhatsAppHost, WhatsAppInstance, WhatsAppToken,
         HookHost, FaultOpenCcList, FaultUpdateCcList, NocPhoneList,
         SmtpServer, SmtpPort, SmtpTls, SmtpUser, SmtpPassword, SmtpFrom, SmtpCaFile,

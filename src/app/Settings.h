@@ -30,6 +30,10 @@ inline constexpr SettingKey DatabaseUser{"Database/User", "sa", false, "Database
 inline constexpr SettingKey DatabasePassword{"Database/Password", "quintal582", true, "Database password."};
 inline constexpr SettingKey DatabaseOdbcDriver{"Database/OdbcDriver", "FreeTDS", false, "ODBC driver name used for mssql URLs."};
 inline constexpr SettingKey DatabaseConnectTimeout{"Database/ConnectTimeoutSeconds", "5", false, "Time limit for reaching the database server."};
+inline constexpr SettingKey DatabaseStatementTimeout{"Database/StatementTimeoutSeconds", "10", false,
+    "Time limit of one database statement; a server that does not answer in time loses the connection."};
+inline constexpr SettingKey DatabaseIdleSeconds{"Database/IdleSeconds", "30", false,
+    "A desk's connection kept for its next action is closed after this many idle seconds."};
 
 // Notification gateways
 inline constexpr SettingKey SmsGatewayHost{"Notification/SmsGatewayHost", "", false, "Host of the SMS gateway (plain HTTP)."};

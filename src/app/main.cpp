@@ -58,8 +58,8 @@ int main(int argc, char *argv[])
         return 0;
     }
 
-    // The web panes need shared OpenGL contexts, set before the application starts.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No Qt::AA_ShareOpenGLContexts: the web panes' shared OpenGL context is made when the
+    // browser module is loaded (net/WebEngineView.cpp), so the start does not load OpenGL.
     QApplication app(argc, argv);
     nameProgram();
 

@@ -1,27 +1,31 @@
 #include "data/DatabaseConfig.h"
 
+#include "data/Engine.h"
+
 #include <QUrl>
 
 namespace qvt::data {
 
-int DatabaseConfig::defaultPort(Backend backend)
-{
-    switch (backend) {
-    case Backend::PostgreSql: return 5432;
-    case Backend::SqlServer: return 1433;
-    case Backend::Sqlite: return 0;
-    }
-    return 0;
-}
+int DatabaseConfig::defaultPort(Backend backend) { return Engine::of(backend).defaultPort(); }
 
-QString backendName(Backend backend)
+QString backendName(Backend backend) { return Engine::of(backend).name(); }
+
+QString urlWithoutPassword(const QString &url)
 {
-    switch (backend) {
-    case Backend::PostgreSql: return QStringLiteral("postgresql");
-    case Backend::SqlServer: return QStringLiteral("mssql");
-    case Backend::Sqlite: return QStringLiteral("sqlite");
-    }
-    return {};
+    // scheme://user:password@host...: everything between the first ':' after the user and the
+    // last '@' of the authority is the password (it may hold ':' and '@' itself).
+    const qsizetype schemeEnd = url.indexOf(QStringLiteral("://"));
+    const qsizetype start = schemeEnd < 0 ? 0 : schemeEnd + 3;
+    qsizetype end = url.indexOf(u'/', start);
+    if (end < 0)
+        end = url.size();
+    const qsizetype at = url.lastIndexOf(u'@', end - 1);
+    if (at < start)
+        return url;
+    const qsizetype colon = url.indexOf(u':', start);
+    if (colon < 0 || colon > at)
+        return url;
+    return url.left(colon + 1) + QStringLiteral("***") + url.mid(at);
 }
 
 std::optional<DatabaseConfig> DatabaseConfig::fromUrl(const QString &text, QString *error)
@@ -32,11 +36,12 @@ std::optional<DatabaseConfig> DatabaseConfig::fromUrl(const QString &text, QStri
         return std::nullopt;
     };
     const QString trimmed = text.trimmed();
+    const QString shown = urlWithoutPassword(trimmed);
     const int schemeEnd = trimmed.indexOf(QStringLiteral("://"));
     if (schemeEnd <= 0)
         return fail(QStringLiteral("The database URL \"%1\" has no scheme; use sqlite:///path, "
                                    "postgresql://user@host:port/db or mssql://user@host:port/db.")
-                        .arg(trimmed));
+                        .arg(shown));
     const QString scheme = trimmed.left(schemeEnd).toLower();
     DatabaseConfig config;
     if (scheme == QLatin1String("sqlite")) {
@@ -56,7 +61,7 @@ std::optional<DatabaseConfig> DatabaseConfig::fromUrl(const QString &text, QStri
     const QUrl url(trimmed, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty())
         return fail(QStringLiteral("The database URL \"%1\" is not of the form %2://user@host:port/database.")
-                        .arg(trimmed, scheme));
+                        .arg(shown, scheme));
     if (!url.password().isEmpty())
         return fail(QStringLiteral("Put the database password into the settings file, not into the URL."));
     config.host = url.host();

@@ -97,19 +97,4 @@ int pendingHours(const QDateTime &issue, const QDateTime &now)
     return int(days * 24 + now.time().hour() - issue.time().hour());
 }
 
-QVariant bindableDateTime(const QDateTime &time, Backend backend)
-{
-    switch (backend) {
-    case Backend::Sqlite:
-        // SQLite keeps date-times as ISO text; this form sorts and compares correctly.
-        return QLocale::c().toString(time, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    case Backend::PostgreSql:
-        // The session runs in UTC, so the wall-clock fields are stored unchanged.
-        return QDateTime(time.date(), time.time(), Qt::UTC);
-    case Backend::SqlServer:
-        return QDateTime(time.date(), time.time());
-    }
-    return time;
-}
-
 } // namespace qvt::data

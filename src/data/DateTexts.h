@@ -1,7 +1,5 @@
 #pragma once
 
-#include "data/DatabaseConfig.h"
-
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
@@ -39,8 +37,5 @@ QDateTime faultNotClosedDate();
 // start of their hour (10:59 to 11:01 is 1, 10:01 to 10:59 is 0). Negative when issue lies
 // after now.
 int pendingHours(const QDateTime &issue, const QDateTime &now);
-
-// A date-time as the given backend stores it: the wall-clock time of the desk, no time zone.
-QVariant bindableDateTime(const QDateTime &time, Backend backend);
 
 } // namespace qvt::data

@@ -7,12 +7,19 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
+
+#include <sys/socket.h>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QSqlDriver>
+#include <QRandomGenerator>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
+#include <QTimer>
 #include <QSqlRecord>
 
 namespace qvt::data {
@@ -24,18 +31,130 @@ QString errorDetail(const QSqlError &error)
     QString text = error.databaseText().trimmed();
     if (text.isEmpty())
         text = error.driverText().trimmed();
+    if (text.isEmpty())
+        // A server that stops in the middle of a statement leaves the driver without a text.
+        text = QStringLiteral("the connection to the database was lost");
     if (!error.nativeErrorCode().isEmpty())
         text += QStringLiteral(" [%1]").arg(error.nativeErrorCode());
     return text;
 }
 
-// ODBC attribute values in braces; a closing brace is doubled.
-QString odbcBraced(const QString &value)
+// Cuts the connections of statements that run past their time limit. A server that does not
+// answer at all (frozen, or the network gone without a reset) would otherwise hold the desk
+// until the operating system gives up on the connection: the socket is shut down, the driver's
+// wait ends with an error and the connection is dropped.
+class StatementWatch {
+public:
+    static StatementWatch &instance()
+    {
+        static StatementWatch *watch = new StatementWatch; // lives as long as the process
+        return *watch;
+    }
+
+    quint64 arm(int socket, int seconds)
+    {
+        std::lock_guard lock(m_mutex);
+        const quint64 id = ++m_next;
+        m_armed.push_back({id, socket, std::chrono::steady_clock::now() + std::chrono::seconds(seconds)});
+        if (!m_thread.joinable())
+            m_thread = std::thread([this] { loop(); });
+        m_wake.notify_one();
+        return id;
+    }
+
+    // True when the time limit cut the statement.
+    bool disarm(quint64 id)
+    {
+        std::lock_guard lock(m_mutex);
+        for (auto it = m_armed.begin(); it != m_armed.end(); ++it) {
+            if (it->id == id) {
+                const bool cut = it->cut;
+                m_armed.erase(it);
+                return cut;
+            }
+        }
+        return false;
+    }
+
+private:
+    struct Armed {
+        quint64 id;
+        int socket;
+        std::chrono::steady_clock::time_point deadline;
+        bool cut = false;
+    };
+
+    void loop()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            auto next = std::chrono::steady_clock::time_point::max();
+            const auto now = std::chrono::steady_clock::now();
+            for (Armed &a : m_armed) {
+                if (a.cut)
+                    continue;
+                if (a.deadline <= now) {
+                    ::shutdown(a.socket, SHUT_RDWR);
+                    a.cut = true;
+                } else {
+                    next = std::min(next, a.deadline);
+                }
+            }
+            if (next == std::chrono::steady_clock::time_point::max())
+                m_wake.wait(lock);
+            else
+                m_wake.wait_until(lock, next);
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::vector<Armed> m_armed;
+    quint64 m_next = 0;
+    std::thread m_thread;
+};
+
+// The statement with every ? outside quotes replaced by its value as a literal, escaped by the
+// driver (as the driver itself does for its prepared statements).
+QString withValues(const QString &sql, const QVariantList &params, const QSqlDriver *driver)
 {
-    QString v = value;
-    v.replace(u'}', QStringLiteral("}}"));
-    return u'{' + v + u'}';
+    QString out;
+    out.reserve(sql.size() + params.size() * 16);
+    qsizetype next = 0;
+    QChar quote;
+    for (const QChar c : sql) {
+        if (!quote.isNull()) {
+            out += c;
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == u'\'' || c == u'"') {
+            quote = c;
+            out += c;
+            continue;
+        }
+        if (c != u'?') {
+            out += c;
+            continue;
+        }
+        if (next >= params.size())
+            throw ProgramError(QStringLiteral("The statement has more ? than values."));
+        const QVariant &p = params.at(next++);
+        if (!p.isValid() || p.isNull()) {
+            out += QStringLiteral("NULL");
+            continue;
+        }
+        QSqlField field(QString(), p.metaType());
+        field.setValue(p);
+        out += driver->formatValue(field);
+    }
+    if (next != params.size())
+        throw ProgramError(QStringLiteral("The statement has fewer ? than values."));
+    return out;
 }
+
+QString busyMessage() { return QStringLiteral("THE DATABASE SERVER IS BUSY, PLEASE TRY AGAIN."); }
 
 void closeConnection(const QString &name)
 {
@@ -164,12 +283,12 @@ QString Row::toText(const QVariant &value)
 // ----------------------------------------------------------------------------------------- Db
 
 Db::Db(const ConnectionFactory &factory)
-    : m_factory(&factory), m_dialect(factory.backend()), m_name(newConnectionName(QStringLiteral("qvt")))
+    : m_factory(&factory), m_engine(&factory.engine()), m_name(newConnectionName(QStringLiteral("qvt")))
 {
 }
 
 Db::Db(Db &&other) noexcept
-    : m_factory(other.m_factory), m_dialect(other.m_dialect), m_name(std::exchange(other.m_name, QString())),
+    : m_factory(other.m_factory), m_engine(other.m_engine), m_name(std::exchange(other.m_name, QString())),
       m_db(std::move(other.m_db)), m_opened(std::exchange(other.m_opened, false)), m_reused(other.m_reused),
       m_proven(other.m_proven), m_failed(other.m_failed), m_transactions(other.m_transactions),
       m_openError(std::move(other.m_openError))
@@ -208,22 +327,74 @@ QSqlDatabase &Db::connection()
     return m_db;
 }
 
-void Db::fail(const QString &what, const QString &detail)
+void Db::fail(const QString &what, const QSqlError &error)
 {
     m_failed = true;
-    throw DbError(QStringLiteral("%1 failed: %2").arg(what, detail));
+    const int limit = m_factory->config().statementTimeoutSeconds;
+    if (m_timedOut)
+        throw DbError(QStringLiteral("%1 failed: the database did not answer within %2 seconds; the connection was "
+                                     "closed. Please try again.")
+                          .arg(what)
+                          .arg(limit));
+    if (m_engine->isServerFull(error))
+        throw DbError(busyMessage());
+    if (m_engine->isBusy(error))
+        throw DbError(QStringLiteral("%1 failed: another desk is writing to the database and did not finish within "
+                                     "%2 seconds. Please try again.")
+                          .arg(what)
+                          .arg(m_factory->config().connectTimeoutSeconds));
+    const QString message = QStringLiteral("%1 failed: %2").arg(what, errorDetail(error));
+    if (m_engine->isProgramFault(error))
+        throw ProgramError(message);
+    throw DbError(message);
 }
 
 bool Db::execute(QSqlQuery &q, const QString &text, const QVariantList &params)
 {
+    // No engine stores a NUL in text alike (PostgreSQL refuses it, the others cut or keep it):
+    // it is refused on every engine before anything is sent.
+    for (const QVariant &p : params) {
+        if (p.typeId() == QMetaType::QString && p.toString().contains(QChar(0)))
+            throw ActionError(QStringLiteral("A text contains the control character NUL, which cannot be stored. "
+                                             "Remove it and try again; nothing was written."));
+    }
+    m_timedOut = false;
     q.setForwardOnly(true);
+    // The time limit covers the wait for the server: prepare and execute.
+    const int limit = m_factory->config().statementTimeoutSeconds;
+    const int socket = limit > 0 ? m_engine->socketOf(m_db) : -1;
+    const quint64 watch = socket >= 0 ? StatementWatch::instance().arm(socket, limit) : 0;
+    const bool ok = executeUnwatched(q, text, params);
+    if (watch && StatementWatch::instance().disarm(watch)) {
+        m_timedOut = true;
+        m_failed = true; // the connection is cut: never kept
+        return false;
+    }
+    return ok;
+}
+
+bool Db::executeUnwatched(QSqlQuery &q, const QString &text, const QVariantList &params)
+{
     if (params.isEmpty())
         return q.exec(text); // a fixed statement needs no preparing (PostgreSQL cannot prepare DDL)
+    if (m_engine->bindsInText()) {
+        QVariantList values;
+        values.reserve(params.size());
+        for (const QVariant &p : params) {
+            if (p.typeId() == QMetaType::QDateTime || p.typeId() == QMetaType::QDate)
+                values << m_engine->bindableDateTime(p.toDateTime());
+            else if (p.typeId() == QMetaType::QString && p.toString().isNull())
+                values << QStringLiteral("");
+            else
+                values << p;
+        }
+        return q.exec(withValues(text, values, m_db.driver()));
+    }
     if (!q.prepare(text))
         return false;
     for (const QVariant &p : params) {
         if (p.typeId() == QMetaType::QDateTime || p.typeId() == QMetaType::QDate)
-            q.addBindValue(bindableDateTime(p.toDateTime(), m_dialect.backend()));
+            q.addBindValue(m_engine->bindableDateTime(p.toDateTime()));
         else if (p.typeId() == QMetaType::QString && p.toString().isNull())
             q.addBindValue(QStringLiteral("")); // an empty text is stored as empty text, not NULL
         else
@@ -234,7 +405,7 @@ bool Db::execute(QSqlQuery &q, const QString &text, const QVariantList &params)
 
 QSqlQuery Db::run(const QString &sql, const QVariantList &params)
 {
-    const QString text = m_dialect.translate(sql);
+    const QString text = m_engine->translate(sql);
     QSqlQuery q(connection());
     if (execute(q, text, params)) {
         m_proven = true;
@@ -243,7 +414,7 @@ QSqlQuery Db::run(const QString &sql, const QVariantList &params)
     // A connection kept from an earlier action may have been dropped by the server since
     // (restart, idle limit). If it cannot run the simplest statement either, open a new one
     // and try once more.
-    if (m_reused && !m_proven && m_transactions == 0) {
+    if (m_reused && !m_proven && m_transactions == 0 && !m_timedOut && !m_engine->isProgramFault(q.lastError())) {
         QSqlQuery probe(m_db);
         if (!probe.exec(QStringLiteral("SELECT 1"))) {
             const QSqlError first = q.lastError();
@@ -259,10 +430,10 @@ QSqlQuery Db::run(const QString &sql, const QVariantList &params)
                 m_proven = true;
                 return again;
             }
-            fail(QStringLiteral("The database statement"), errorDetail(again.lastError()));
+            fail(QStringLiteral("The database statement"), again.lastError());
         }
     }
-    fail(QStringLiteral("The database statement"), errorDetail(q.lastError()));
+    fail(QStringLiteral("The database statement"), q.lastError());
 }
 
 QSqlQuery Db::cursor(const QString &sql, const QVariantList &params) { return run(sql, params); }
@@ -290,7 +461,7 @@ void Db::each(const QString &sql, const QVariantList &params, const std::functio
         fn(Row(shared, std::move(values)));
     }
     if (q.lastError().isValid())
-        fail(QStringLiteral("Reading the result"), errorDetail(q.lastError()));
+        fail(QStringLiteral("Reading the result"), q.lastError());
 }
 
 std::vector<Row> Db::rows(const QString &sql, const QVariantList &params)
@@ -336,14 +507,14 @@ bool Db::exists(const QString &sql, const QVariantList &params) { return firstRo
 
 qint64 Db::insertReturningId(const QString &insertSql, const QVariantList &params, const QString &idColumn)
 {
-    const QString sql = m_dialect.insertReturningId(insertSql, idColumn);
+    const QString sql = m_engine->insertReturningId(insertSql, idColumn);
     if (sql.isEmpty())
-        throw DbError(QStringLiteral("The insert statement has no VALUES list."));
+        throw ProgramError(QStringLiteral("The insert statement has no VALUES list."));
     QSqlQuery q = run(sql, params);
     while (!q.isSelect() && q.nextResult()) {
     }
     if (!q.next())
-        fail(QStringLiteral("Reading the new number"), errorDetail(q.lastError()));
+        fail(QStringLiteral("Reading the new number"), q.lastError());
     bool ok = false;
     const qint64 id = q.value(0).toLongLong(&ok);
     if (!ok)
@@ -353,7 +524,9 @@ qint64 Db::insertReturningId(const QString &insertSql, const QVariantList &param
 
 void Db::transaction(const std::function<void()> &fn)
 {
-    exec(m_dialect.beginTransaction());
+    if (m_transactions > 0)
+        throw ProgramError(QStringLiteral("A database transaction was started inside another one."));
+    exec(m_engine->beginTransaction());
     ++m_transactions;
     try {
         fn();
@@ -389,7 +562,7 @@ QString ConnectionFactory::takeIdle() const
         if (it->factory != m_id)
             continue;
         const QString name = it->name;
-        const bool fresh = it->since.elapsed() < kIdleSeconds * 1000;
+        const bool fresh = it->since.elapsed() < qint64(m_config.idleSeconds) * 1000;
         entries.erase(it);
         if (fresh)
             return name;
@@ -412,6 +585,21 @@ void ConnectionFactory::giveBack(const QString &name, bool keep) const
             IdleConnection e{m_id, name, {}};
             e.since.start();
             entries.push_back(std::move(e));
+            // Closed when its idle time is over, by a timer of this thread where one can run.
+            if (QThread::currentThread()->eventDispatcher()) {
+                const quint64 factory = m_id;
+                const qint64 limit = qint64(m_config.idleSeconds) * 1000;
+                QTimer::singleShot(std::chrono::milliseconds(limit + 50), [factory, name, limit] {
+                    auto &kept = idlePool().entries;
+                    for (auto it = kept.begin(); it != kept.end(); ++it) {
+                        if (it->factory == factory && it->name == name && it->since.elapsed() >= limit) {
+                            closeConnection(it->name);
+                            kept.erase(it);
+                            return;
+                        }
+                    }
+                });
+            }
             return;
         }
     }
@@ -434,77 +622,58 @@ void ConnectionFactory::closeIdle() const
 QSqlDatabase ConnectionFactory::openConnection(const QString &name) const
 {
     const auto &c = m_config;
-    QString driver;
-    switch (c.backend) {
-    case Backend::Sqlite: driver = QStringLiteral("QSQLITE"); break;
-    case Backend::PostgreSql: driver = QStringLiteral("QPSQL"); break;
-    case Backend::SqlServer: driver = QStringLiteral("QODBC"); break;
-    }
+    const Engine &engine = this->engine();
+    const QString driver = engine.driverName();
     if (!QSqlDatabase::isDriverAvailable(driver))
-        throw DbError(QStringLiteral("The Qt database driver %1 for %2 is not installed.")
-                          .arg(driver, backendName(c.backend)));
+        throw DbError(QStringLiteral("The Qt database driver %1 for %2 is not installed.").arg(driver, engine.name()));
 
     QSqlDatabase db = QSqlDatabase::addDatabase(driver, name);
-    switch (c.backend) {
-    case Backend::Sqlite:
-        if (!m_allowCreate && !QFileInfo::exists(c.path)) {
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(name);
-            throw DbError(QStringLiteral("The database file %1 does not exist. Create it with "
-                                         "\"qvt-crm-admin init\".")
-                              .arg(c.path));
-        }
-        db.setDatabaseName(c.path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(c.connectTimeoutSeconds * 2000));
-        break;
-    case Backend::PostgreSql:
-        db.setHostName(c.host);
-        db.setPort(c.port);
-        db.setDatabaseName(c.catalog);
-        db.setUserName(c.user);
-        db.setPassword(c.password);
-        db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(c.connectTimeoutSeconds));
-        break;
-    case Backend::SqlServer:
-        db.setDatabaseName(QStringLiteral("DRIVER=%1;SERVER=%2;PORT=%3;DATABASE=%4;UID=%5;PWD=%6;"
-                                          "TDS_Version=7.4;ClientCharset=UTF-8;LoginTimeout=%7")
-                               .arg(odbcBraced(c.odbcDriver), odbcBraced(c.host))
-                               .arg(c.port)
-                               .arg(odbcBraced(c.catalog), odbcBraced(c.user), odbcBraced(c.password))
-                               .arg(c.connectTimeoutSeconds));
-        db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1")
-                                 .arg(c.connectTimeoutSeconds));
-        break;
-    }
-    if (!db.open()) {
-        const QString detail = errorDetail(db.lastError());
+    auto drop = [&] {
+        db.close();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name);
+    };
+    try {
+        engine.configure(db, c, m_allowCreate);
+    } catch (...) {
+        drop();
+        throw;
+    }
+    // A full server (or pooler) is asked again, a little later each time, within the connect
+    // time limit.
+    QElapsedTimer waiting;
+    waiting.start();
+    int pause = 50;
+    while (!db.open()) {
+        const QSqlError error = db.lastError();
+        if (engine.isServerFull(error)) {
+            if (waiting.elapsed() + pause < qint64(c.connectTimeoutSeconds) * 1000) {
+                QThread::msleep(pause + QRandomGenerator::global()->bounded(pause));
+                pause = qMin(pause * 2, 400);
+                continue;
+            }
+            drop();
+            throw DbError(busyMessage());
+        }
+        const QString detail = errorDetail(error);
+        drop();
         throw DbError(QStringLiteral("The database %1 could not be opened: %2").arg(c.describe(), detail));
     }
-    auto setup = [&](const QString &sql) {
+    for (const QString &sql : engine.sessionStatements()) {
         QString detail;
         {
             QSqlQuery q(db);
             if (q.exec(sql))
-                return;
-            detail = errorDetail(q.lastError());
+                continue;
+            if (engine.isBusy(q.lastError()))
+                detail = QStringLiteral("another desk is writing to the database and did not finish within %1 seconds. "
+                                        "Please try again.")
+                             .arg(c.connectTimeoutSeconds);
+            else
+                detail = errorDetail(q.lastError());
         }
-        db.close();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(name);
+        drop();
         throw DbError(QStringLiteral("Setting up the database connection failed: %1").arg(detail));
-    };
-    switch (c.backend) {
-    case Backend::Sqlite:
-        setup(QStringLiteral("PRAGMA synchronous=NORMAL"));
-        break;
-    case Backend::PostgreSql:
-        // Date-times are wall-clock times, as the desks read them; see bindableDateTime().
-        setup(QStringLiteral("SET TIME ZONE 'UTC'"));
-        break;
-    case Backend::SqlServer:
-        break;
     }
     return db;
 }

@@ -2,7 +2,7 @@
 
 #include "data/ActionError.h"
 #include "data/DatabaseConfig.h"
-#include "data/Dialect.h"
+#include "data/Engine.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+class QSqlError;
 class QSqlQuery;
 
 namespace qvt::data {
@@ -54,7 +55,11 @@ class ConnectionFactory;
 // The connection of one user action: opened at the first statement, given back when the
 // object goes. A connection that cannot be opened fails every later statement of the same
 // action at once, so a skip-on-error action with the server down does not wait once per step.
-// Every value is a bound parameter; statements are in SQL Server form (see Dialect).
+// Every value is a bound parameter; statements are in SQL Server form (see Engine).
+//
+// A statement the database rejects as written, or a column a result does not have, throws
+// ProgramError; an outage (no connection, connection lost, time-out, lock, read-only) throws
+// DbError.
 class Db {
 public:
     explicit Db(const ConnectionFactory &factory);
@@ -63,7 +68,7 @@ public:
     Db(const Db &) = delete;
     ~Db();
 
-    const Dialect &dialect() const { return m_dialect; }
+    const Engine &engine() const { return *m_engine; }
     const ConnectionFactory &factory() const { return *m_factory; }
 
     // Runs an insert, update or delete; returns the number of rows it changed.
@@ -88,7 +93,8 @@ public:
     qint64 insertReturningId(const QString &insertSql, const QVariantList &params, const QString &idColumn);
 
     // Runs fn in one transaction (SQLite takes the write lock at the start); commits when fn
-    // returns, rolls back and rethrows when it throws.
+    // returns, rolls back and rethrows when it throws. A transaction inside another is a
+    // ProgramError (an inner COMMIT would commit the outer work).
     void transaction(const std::function<void()> &fn);
 
     // The open connection itself, for the few users that need a QSqlQuery of their own.
@@ -101,16 +107,18 @@ public:
 private:
     QSqlQuery run(const QString &sql, const QVariantList &params);
     bool execute(QSqlQuery &q, const QString &text, const QVariantList &params);
-    [[noreturn]] void fail(const QString &what, const QString &detail);
+    bool executeUnwatched(QSqlQuery &q, const QString &text, const QVariantList &params);
+    [[noreturn]] void fail(const QString &what, const QSqlError &error);
 
     const ConnectionFactory *m_factory;
-    Dialect m_dialect;
+    const Engine *m_engine;
     QString m_name;
     QSqlDatabase m_db;
     bool m_opened = false;
     bool m_reused = false;      // the connection was kept open from an earlier action
     bool m_proven = false;      // a statement has run on it in this action
     bool m_failed = false;      // a statement failed: the connection is not kept
+    bool m_timedOut = false;    // the last statement ran past the time limit and was cut
     int m_transactions = 0;
     std::optional<QString> m_openError;
 };
@@ -119,14 +127,19 @@ private:
 // connection of its own, in the thread that uses it).
 //
 // A connection given back by an action stays open for the next action of the same thread
-// for a while (kIdleSeconds, at most kIdlePerThread of them): opening costs a round trip and,
-// on PostgreSQL, the start of a server process (several milliseconds), which would otherwise
-// be paid by every click. A kept connection that turns out dead is replaced at its first
-// statement; one on which a statement failed, or that is older, is closed.
+// for a while (DatabaseConfig::idleSeconds, at most kIdlePerThread of them): opening costs a
+// round trip and, on PostgreSQL, the start of a server process (several milliseconds), which
+// would otherwise be paid by every click. Many desks share one server, so an idle desk holds
+// at most one connection, and none once the idle time is over (a timer of the thread closes
+// it where the thread runs an event loop; elsewhere the next action does). A kept connection
+// that turns out dead is replaced at its first statement; one on which a statement failed is
+// closed.
+//
+// A server (or pooler) without a free connection is asked again for up to the connect time
+// limit; then the action ends with the busy message, never the server's own text.
 class ConnectionFactory {
 public:
-    static constexpr int kIdleSeconds = 60;
-    static constexpr int kIdlePerThread = 3;
+    static constexpr int kIdlePerThread = 1;
 
     explicit ConnectionFactory(DatabaseConfig config, bool allowCreate = false);
     ~ConnectionFactory();
@@ -135,6 +148,7 @@ public:
 
     const DatabaseConfig &config() const { return m_config; }
     Backend backend() const { return m_config.backend; }
+    const Engine &engine() const { return Engine::of(m_config.backend); }
     Db open() const { return Db(*this); }
 
     // Opens a new named Qt connection; throws DbError with a message free of secrets.

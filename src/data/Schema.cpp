@@ -16,16 +16,6 @@ namespace qvt::data::schema {
 
 namespace {
 
-QString resourceFor(Backend backend)
-{
-    switch (backend) {
-    case Backend::Sqlite: return QStringLiteral(":/schema/sqlite.sql");
-    case Backend::PostgreSql: return QStringLiteral(":/schema/postgresql.sql");
-    case Backend::SqlServer: return QStringLiteral(":/schema/sqlserver.sql");
-    }
-    return {};
-}
-
 QList<int> range(int from, int to)
 {
     QList<int> out;
@@ -85,7 +75,7 @@ QStringList statements(Backend backend)
 {
     static const bool registered = (initSchemaResource(), true);
     Q_UNUSED(registered);
-    QFile file(resourceFor(backend));
+    QFile file(Engine::of(backend).schemaResource());
     if (!file.open(QIODevice::ReadOnly))
         throw DbError(QStringLiteral("The schema of %1 is missing from the program.").arg(backendName(backend)));
     const QString text = QString::fromUtf8(file.readAll());
@@ -123,8 +113,94 @@ bool isIntegerColumn(QStringView column)
 
 void create(Db &db)
 {
-    for (const QString &statement : statements(db.dialect().backend()))
-        db.exec(statement);
+    const QStringList all = statements(db.engine().backend());
+    db.transaction([&] {
+        for (const QString &statement : all)
+            db.exec(statement);
+    });
+}
+
+QStringList presentTables(Db &db)
+{
+    const QStringList names = db.connection().tables();
+    QStringList present;
+    auto has = [&](const QString &table) {
+        for (const QString &n : names) {
+            if (n.compare(table, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+        return false;
+    };
+    for (const Table &t : tables()) {
+        if (has(t.name))
+            present << t.name;
+    }
+    if (has(QStringLiteral("schema_version")))
+        present << QStringLiteral("schema_version");
+    return present;
+}
+
+namespace {
+
+bool hasVersionTable(Db &db)
+{
+    for (const QString &n : db.connection().tables()) {
+        if (n.compare(QLatin1String("schema_version"), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The statements of the schema file that make up the version table.
+void createVersionTable(Db &db)
+{
+    for (const QString &statement : statements(db.engine().backend())) {
+        if (statement.contains(QLatin1String("schema_version"), Qt::CaseInsensitive))
+            db.exec(statement);
+    }
+}
+
+struct Step {
+    int to;
+    void (*apply)(Db &db);
+};
+
+// The upgrade steps in order; each brings the database from the version before to `to`.
+const Step kSteps[] = {
+    {1, createVersionTable},
+};
+
+} // namespace
+
+int version(Db &db)
+{
+    if (!hasVersionTable(db))
+        return exists(db) ? 0 : -1;
+    const auto row = db.firstRow(QStringLiteral("SELECT MAX(version) FROM schema_version"));
+    bool ok = false;
+    const int v = row ? row->value(0).toInt(&ok) : 0;
+    return ok ? v : 0;
+}
+
+int upgrade(Db &db)
+{
+    const int from = version(db);
+    if (from < 0)
+        throw DbError(QStringLiteral("The database has none of the program's tables: run \"init\" first."));
+    if (from > kCurrentVersion)
+        throw DbError(QStringLiteral("The database has schema version %1, newer than this program's version %2: "
+                                     "use the program that upgraded it. Nothing was changed.")
+                          .arg(from)
+                          .arg(kCurrentVersion));
+    for (const Step &step : kSteps) {
+        if (step.to <= from)
+            continue;
+        db.transaction([&] {
+            step.apply(db);
+            db.exec(QStringLiteral("UPDATE schema_version SET version=?"), {step.to});
+        });
+    }
+    return from;
 }
 
 bool exists(Db &db)
@@ -150,6 +226,8 @@ const std::vector<Table> &tables()
                 continue;
             Table t;
             t.name = m.captured(1);
+            if (t.name == QLatin1String("schema_version"))
+                continue;
             for (const QString &def : m.captured(2).split(u',')) {
                 QString d = def.trimmed();
                 if (d.startsWith(u'[')) {

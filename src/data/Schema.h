@@ -10,18 +10,33 @@ namespace qvt::data {
 
 class Db;
 
-// The seventeen tables of the program, as written in schema/*.sql (the one place where their
-// column order is set down).
+// The seventeen tables of the program and the schema version, as written in schema/*.sql (the
+// one place where their column order is set down).
 namespace schema {
 
 // The CREATE statements for the backend, in order.
 QStringList statements(Backend backend);
 
-// Creates every table and index. Fails when a table already exists.
+// Creates every table and index and records the schema version, in one transaction: on a
+// failure nothing is created. Fails when a table already exists.
 void create(Db &db);
 
 // True when the CRM table exists (the schema has been created).
 bool exists(Db &db);
+
+// The tables of the program (and the version table) that the database already holds.
+QStringList presentTables(Db &db);
+
+// The schema version this program creates and works with.
+inline constexpr int kCurrentVersion = 1;
+// The version recorded in the database: 0 for a database created before versions were
+// recorded, -1 for one without the program's tables.
+int version(Db &db);
+
+// Brings the database to kCurrentVersion, one step after the other, each in a transaction;
+// returns the version it started from. Throws DbError for a database without the tables or
+// newer than the program (nothing is changed then).
+int upgrade(Db &db);
 
 struct Table {
     QString name;
@@ -29,7 +44,7 @@ struct Table {
     QList<int> bindingPositions;     // positions that reads or inserts rely on
 };
 
-// The tables as the program needs them.
+// The tables as the program needs them (without the version table).
 const std::vector<Table> &tables();
 
 // True for the date-time columns (by name, any case).

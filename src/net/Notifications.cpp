@@ -6,14 +6,23 @@
 #include "net/Mailer.h"
 #include "net/UrlText.h"
 
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcNotifications, "qvt.notifications")
+
 namespace qvt::net {
 
 namespace {
 
-void requireSetting(const Settings &settings, const SettingKey &key, const QString &what)
+// A gateway this deployment has not set up is left out with one line in the log: the action
+// that would have used it goes on. (A gateway that is set up and fails is an error.)
+bool configured(const Settings &settings, const SettingKey &key, const QString &what)
 {
-    if (settings.text(key).trimmed().isEmpty())
-        throw NetError(QStringLiteral("The %1 is not configured (setting %2).").arg(what, QString::fromLatin1(key.key)));
+    if (!settings.text(key).trimmed().isEmpty())
+        return true;
+    qCInfo(lcNotifications).noquote() << QStringLiteral("The %1 is not configured (setting %2): nothing is sent through it.")
+                                             .arg(what, QString::fromLatin1(key.key));
+    return false;
 }
 
 // A JSON string: quotes, backslashes and control characters escaped, except that the two
@@ -86,7 +95,8 @@ QUrl Notifications::complaintClosedUrl(const Settings &s, const QString &mobile,
 
 void Notifications::SendSms(const QString &number, const QString &text)
 {
-    requireSetting(m_settings, keys::SmsGatewayHost, QStringLiteral("SMS gateway"));
+    if (!configured(m_settings, keys::SmsGatewayHost, QStringLiteral("SMS gateway")))
+        return;
     HttpRequest request;
     request.url = smsUrl(m_settings, number, text);
     try {
@@ -98,7 +108,8 @@ void Notifications::SendSms(const QString &number, const QString &text)
 
 void Notifications::WhatsAppMessage_Send(const QString &strNumber, const QString &strMessage)
 {
-    requireSetting(m_settings, keys::WhatsAppHost, QStringLiteral("WhatsApp message API"));
+    if (!configured(m_settings, keys::WhatsAppHost, QStringLiteral("WhatsApp message API")))
+        return;
     HttpRequest request;
     request.method = "POST";
     request.url = whatsAppUrl(m_settings);
@@ -119,7 +130,8 @@ void Notifications::SendMail(const QString &to, const QString &cc, const QString
 
 void Notifications::NotifyComplaintClosed(const QString &mobile, const QString &complaintNumber)
 {
-    requireSetting(m_settings, keys::HookHost, QStringLiteral("complaint-closed hook"));
+    if (!configured(m_settings, keys::HookHost, QStringLiteral("complaint-closed hook")))
+        return;
     HttpRequest request;
     request.url = complaintClosedUrl(m_settings, mobile, complaintNumber);
     m_http.sendDetached(request);

@@ -15,7 +15,8 @@ class Mailer;
 
 // The notification channels, with the accounts of NotificationSettings. Every request has
 // the time limit of the HTTP client; a failure throws NetError to the caller's failure mode.
-// No secret appears in an error message.
+// An HTTP gateway whose host is not set in this deployment sends nothing and says so once in
+// the log (no error). No secret appears in an error message.
 class Notifications {
 public:
     Notifications(const Settings &settings, HttpClient &http, Mailer &mailer);

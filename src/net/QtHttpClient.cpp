@@ -37,11 +37,6 @@ QString networkErrorText(QNetworkReply::NetworkError error)
 
 } // namespace
 
-QString addressForMessages(const QUrl &url)
-{
-    return url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo).toDisplayString();
-}
-
 QtHttpClient::QtHttpClient(int timeoutMs) : m_timeoutMs(timeoutMs > 0 ? timeoutMs : 15000)
 {
     m_manager.setAutoDeleteReplies(false);

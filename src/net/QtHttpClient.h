@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/HttpClient.h"
+#include "net/UrlText.h" // addressForMessages
 
 #include <QNetworkAccessManager>
 
@@ -23,8 +24,5 @@ private:
     QNetworkAccessManager m_manager;
     int m_timeoutMs;
 };
-
-// The address of a request as it may appear in a message: scheme, host, port and path only.
-QString addressForMessages(const QUrl &url);
 
 } // namespace qvt::net

@@ -19,4 +19,9 @@ QString baseAddress(const QString &hostSetting, const QString &defaultScheme)
 
 QUrl encodedUrl(const QString &text) { return QUrl::fromEncoded(text.toUtf8(), QUrl::StrictMode); }
 
+QString addressForMessages(const QUrl &url)
+{
+    return url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo).toDisplayString();
+}
+
 } // namespace qvt::net

@@ -16,4 +16,7 @@ QString baseAddress(const QString &hostSetting, const QString &defaultScheme);
 // The address from its already-encoded text.
 QUrl encodedUrl(const QString &text);
 
+// The address of a request as it may appear in a message: scheme, host, port and path only.
+QString addressForMessages(const QUrl &url);
+
 } // namespace qvt::net

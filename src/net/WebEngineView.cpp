@@ -1,349 +1,208 @@
 #include "net/WebEngineView.h"
 
 #include "data/ActionError.h"
-#include "net/EventWait.h"
-#include "net/QtHttpClient.h"
 
-#include <QElapsedTimer>
-#include <QJsonArray>
-#include <QLoggingCategory>
-#include <QJsonDocument>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QOpenGLContext>
+#include <QPluginLoader>
 #include <QPointer>
-#include <QTimer>
+#include <QScopeGuard>
 #include <QVBoxLayout>
-#include <QWebEngineCertificateError>
-#include <QWebEngineLoadingInfo>
-#include <QWebEnginePage>
-#include <QWebEngineScript>
-#include <QWebEngineView>
+#include <QWidget>
 
-#include <memory>
+// Set by src/CMakeLists.txt: the module's path from the program's folder as installed (the
+// build tree has the same layout), and the module of the build tree itself.
+#ifndef QVT_BROWSER_MODULE_FROM_BIN
+#define QVT_BROWSER_MODULE_FROM_BIN "../lib/qvt-crm/libqvt-crm-webengine.so"
+#endif
+#ifndef QVT_BROWSER_MODULE_BUILD
+#define QVT_BROWSER_MODULE_BUILD ""
+#endif
 
-Q_LOGGING_CATEGORY(lcPane, "qvt.pane", QtInfoMsg)
+QT_BEGIN_NAMESPACE
+// Qt's global OpenGL share context (exported by QtGui; Qt WebEngine declares them the same way).
+Q_GUI_EXPORT QOpenGLContext *qt_gl_global_share_context();
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext *context);
+QT_END_NAMESPACE
 
 namespace qvt::net {
 
 namespace {
 
-// How long a wait looks again at a page that is to change.
-constexpr int kPollMs = 200;
-
-// Script answers (body text, form submission) come back within this time or not at all.
-constexpr int kScriptMs = 10000;
-
-// The first form of the page: every field must exist before any is set; then the form is
-// submitted as the browser would (page handlers of "submit" do not run). Answers "" or why not.
-const char kSubmitScript[] = R"JS(
-(function (fields) {
-  var form = document.forms[0];
-  if (!form) return 'The page has no form.';
-  var elements = [];
-  for (var i = 0; i < fields.length; ++i) {
-    var el = form.elements.namedItem(fields[i][0]);
-    if (!el) return 'The form of the page has no field "' + fields[i][0] + '".';
-    elements.push(el);
-  }
-  for (var j = 0; j < elements.length; ++j) elements[j].value = fields[j][1];
-  HTMLFormElement.prototype.submit.call(form);
-  return '';
-})(%1)
-)JS";
-
-// The page of a pane. What the pages' scripts write to their console is theirs: it goes to
-// a debug category, not into the program's warnings.
-class PanePage final : public QWebEnginePage {
-public:
-    using QWebEnginePage::QWebEnginePage;
-
-protected:
-    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &message, int line,
-                                  const QString &source) override
-    {
-        qCDebug(lcPane) << source << line << message;
-    }
-};
-
-// One page load that a wait follows: armed before the navigation is asked for, started by the
-// next navigation the page begins, ended by that navigation's outcome.
-struct PendingLoad {
-    bool armed = false;
-    bool started = false;
-    bool done = false;
-    bool ok = false;
-    QString error;
-    EventWait *wait = nullptr;
-};
+// The web engine draws its pages with the global OpenGL share context, which QGuiApplication
+// makes at start when Qt::AA_ShareOpenGLContexts is set. Making it loads the OpenGL driver
+// (Mesa's software renderer alone maps about 50 MB, and takes a good part of the start), so the
+// program does not set the attribute: the context is made here instead, as Qt would make it,
+// just before the module (and with it the engine) is loaded. It stays for the rest of the run.
+void provideShareContext()
+{
+    if (qt_gl_global_share_context())
+        return;
+    auto *context = new QOpenGLContext;
+    context->setFormat(QSurfaceFormat::defaultFormat());
+    context->create(); // without OpenGL the engine draws without it, as it would at start
+    qt_gl_set_global_share_context(context);
+}
 
 } // namespace
 
-// The view of one placeholder. Lives in the window that owns it; the engine view is a child
-// of the placeholder, created at the first use.
-class WebEngineBrowserView final : public QObject, public BrowserView {
+// The browser module of a factory, loaded at the first use of one of its panes. A module that
+// could not be loaded is not tried again in the same run: every pane says why instead.
+struct WebEngineViewFactory::Module {
+    QString path; // given to the factory, or empty for moduleCandidates()
+    bool tried = false;
+    BrowserEngine *engine = nullptr;
+    QString problem;
+
+    BrowserEngine *load()
+    {
+        if (tried)
+            return engine;
+        tried = true;
+        const QStringList candidates = path.isEmpty() ? moduleCandidates() : QStringList{path};
+        QString file;
+        for (const QString &candidate : candidates) {
+            if (QFileInfo::exists(candidate)) {
+                file = candidate;
+                break;
+            }
+        }
+        if (file.isEmpty()) {
+            QStringList shown;
+            for (const QString &candidate : candidates)
+                shown << QDir::toNativeSeparators(candidate);
+            problem = QStringLiteral("the browser module is not installed (looked for %1)").arg(shown.join(QStringLiteral(", ")));
+            return nullptr;
+        }
+        // Loading maps the web engine's libraries: a moment on a first page.
+        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+        const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+        provideShareContext();
+        QPluginLoader loader(file); // the module stays loaded when the loader goes
+        QObject *root = loader.instance();
+        if (!root) {
+            problem = QStringLiteral("the browser module %1 could not be loaded: %2")
+                          .arg(QDir::toNativeSeparators(file), loader.errorString());
+            return nullptr;
+        }
+        engine = qobject_cast<BrowserEngine *>(root);
+        if (!engine)
+            problem = QStringLiteral("%1 is not a browser module of this version of QVT CRM").arg(QDir::toNativeSeparators(file));
+        return engine;
+    }
+
+    QString message() const
+    {
+        return QStringLiteral("Web pages cannot be shown here: %1. The rest of QVT CRM works as usual; ask your "
+                              "administrator to reinstall the program.")
+            .arg(problem);
+    }
+};
+
+namespace {
+
+// The pane the screens hold: the module's own view once the module is loaded, or the reason
+// why not, shown where the page would be.
+class ModuleBrowserView final : public BrowserView {
 public:
-    WebEngineBrowserView(QWidget *placeholder, int pageWaitMs, CertificateQuestion ask)
-        : m_placeholder(placeholder), m_pageWaitMs(pageWaitMs > 0 ? pageWaitMs : 30000), m_ask(std::move(ask))
+    ModuleBrowserView(QWidget *placeholder, std::shared_ptr<WebEngineViewFactory::Module> module, int pageWaitMs,
+                      CertificateQuestion ask)
+        : m_placeholder(placeholder), m_module(std::move(module)), m_pageWaitMs(pageWaitMs), m_ask(std::move(ask))
     {
     }
-    ~WebEngineBrowserView() override { *m_alive = false; }
 
     void show(const QUrl &url) override
     {
-        requireValid(url);
-        view()->load(url);
+        if (BrowserView *v = view())
+            v->show(url);
     }
-
-    void loadAndWait(const QUrl &url) override
-    {
-        requireValid(url);
-        Busy busy(*this);
-        QWebEngineView *v = view();
-        if (v->page()->isLoading())
-            v->stop();
-        auto load = arm();
-        v->load(url);
-        waitForLoad(load, url, busy);
-    }
-
-    QString bodyText() override
-    {
-        return runScript(QStringLiteral("document.body ? document.body.innerText : ''"));
-    }
-
-    void submitForm(const QList<std::pair<QString, QString>> &fields) override
-    {
-        Busy busy(*this);
-        QJsonArray list;
-        for (const auto &[name, value] : fields)
-            list.append(QJsonArray{name, value});
-        const QString script = QString::fromLatin1(kSubmitScript)
-                                   .arg(QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact)));
-        const QUrl before = view()->url();
-        auto load = arm();
-        const QString problem = runScript(script, busy);
-        if (!problem.isEmpty()) {
-            load->armed = false;
-            throw NetError(problem);
-        }
-        waitForLoad(load, before, busy);
-    }
-
-    void waitWhile(const std::function<bool(const QString &)> &condition) override
-    {
-        Busy busy(*this);
-        QElapsedTimer elapsed;
-        elapsed.start();
-        while (condition(runScript(QStringLiteral("document.body ? document.body.innerText : ''"), busy))) {
-            if (elapsed.elapsed() >= m_pageWaitMs)
-                throw NetError(QStringLiteral("The page %1 did not change within %2.")
-                                   .arg(addressForMessages(view()->url()), secondsText(m_pageWaitMs)));
-            EventWait pause(kPollMs);
-            pause.wait();
-            busy.check();
-        }
-    }
+    void loadAndWait(const QUrl &url) override { required().loadAndWait(url); }
+    QString bodyText() override { return required().bodyText(); }
+    void submitForm(const QList<std::pair<QString, QString>> &fields) override { required().submitForm(fields); }
+    void waitWhile(const std::function<bool(const QString &)> &condition) override { required().waitWhile(condition); }
 
 private:
-    // A wait under way: a second wait on the same view fails at once, and the end of the
-    // window during the wait ends it with an error instead of touching what is gone.
-    class Busy {
-    public:
-        explicit Busy(WebEngineBrowserView &owner) : m_owner(owner), m_alive(owner.m_alive)
-        {
-            if (owner.m_busy)
-                throw NetError(QStringLiteral("This page pane is still waiting for a page; try again when it "
-                                              "has finished."));
-            owner.m_busy = true;
-        }
-        ~Busy()
-        {
-            if (*m_alive)
-                m_owner.m_busy = false;
-        }
-        // After any nested event loop: the view and its window may be gone.
-        void check() const
-        {
-            if (!*m_alive || !m_owner.m_view)
-                throw NetError(QStringLiteral("The window of the page pane was closed."));
-        }
-
-    private:
-        WebEngineBrowserView &m_owner;
-        std::shared_ptr<bool> m_alive;
-    };
-
-    QWebEngineView *view()
+    // The module's view, or nothing (the pane then says why).
+    BrowserView *view()
     {
         if (m_view)
-            return m_view;
+            return m_view.get();
         if (!m_placeholder)
             throw NetError(QStringLiteral("The window of the page pane was closed."));
+        if (BrowserEngine *engine = m_module->load()) {
+            m_view = engine->createView(m_placeholder, m_pageWaitMs, m_ask);
+            return m_view.get();
+        }
+        showProblem();
+        return nullptr;
+    }
+
+    BrowserView &required()
+    {
+        if (BrowserView *v = view())
+            return *v;
+        throw NetError(m_module->message());
+    }
+
+    void showProblem()
+    {
+        if (m_notice)
+            return;
         auto *layout = m_placeholder->layout();
         if (!layout) {
             layout = new QVBoxLayout(m_placeholder);
             layout->setContentsMargins(0, 0, 0, 0);
         }
-        m_view = new QWebEngineView(m_placeholder);
-        m_view->setPage(new PanePage(m_view));
-        layout->addWidget(m_view);
-        QWebEnginePage *page = m_view->page();
-        connect(page, &QWebEnginePage::loadingChanged, this, &WebEngineBrowserView::loadingChanged);
-        connect(page, &QWebEnginePage::certificateError, this, &WebEngineBrowserView::certificateError);
-        // The window closing in the middle of a wait ends the wait at once.
-        connect(m_view, &QObject::destroyed, this, [this] {
-            if (const auto load = m_pending.lock(); load && load->wait)
-                load->wait->finish();
-        });
-        return m_view;
-    }
-
-    // An address that cannot be loaded would only run into the time limit.
-    static void requireValid(const QUrl &url)
-    {
-        if (!url.isValid() || url.host().isEmpty())
-            throw NetError(QStringLiteral("The address %1 is not a valid web address.").arg(addressForMessages(url)));
-    }
-
-    std::shared_ptr<PendingLoad> arm()
-    {
-        auto load = std::make_shared<PendingLoad>();
-        load->armed = true;
-        m_pending = load;
-        return load;
-    }
-
-    void loadingChanged(const QWebEngineLoadingInfo &info)
-    {
-        const auto load = m_pending.lock();
-        if (!load || !load->armed || load->done)
-            return;
-        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
-            load->started = true;
-            return;
-        }
-        if (!load->started)
-            return; // the end of a navigation that began before this wait
-        load->done = true;
-        // An error answer of the server is a page like any other: the operator reads it.
-        load->ok = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus
-            || info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain;
-        if (!load->ok)
-            load->error = info.status() == QWebEngineLoadingInfo::LoadStoppedStatus ? QStringLiteral("the load was stopped")
-                                                                                     : info.errorString();
-        if (load->wait)
-            load->wait->finish();
-    }
-
-    void certificateError(const QWebEngineCertificateError &error)
-    {
-        if (!error.isOverridable() || !m_ask) {
-            auto e = error;
-            e.rejectCertificate();
-            return;
-        }
-        // Asked outside the engine's callback, with the page wait held while the operator reads.
-        auto pending = error;
-        pending.defer();
-        QTimer::singleShot(0, this, [this, pending]() mutable {
-            const auto load = m_pending.lock();
-            EventWait *wait = load ? load->wait : nullptr;
-            const std::shared_ptr<bool> alive = m_alive;
-            const bool accept = m_ask(pending.url(), pending.description());
-            if (!*alive)
-                return;
-            if (accept)
-                pending.acceptCertificate();
-            else
-                pending.rejectCertificate();
-            if (wait && m_pending.lock() == load)
-                wait->restartTimer();
-        });
-    }
-
-    void waitForLoad(const std::shared_ptr<PendingLoad> &load, const QUrl &url, const Busy &busy)
-    {
-        if (!load->done) {
-            EventWait wait(m_pageWaitMs);
-            load->wait = &wait;
-            const bool finished = wait.wait();
-            load->wait = nullptr;
-            busy.check();
-            if (!finished) {
-                load->armed = false;
-                m_view->stop();
-                throw NetError(QStringLiteral("The page %1 did not load within %2.")
-                                   .arg(addressForMessages(url), secondsText(m_pageWaitMs)));
-            }
-        }
-        if (!load->ok)
-            throw NetError(QStringLiteral("The page %1 could not be loaded: %2.")
-                               .arg(addressForMessages(url), load->error));
-    }
-
-    QString runScript(const QString &script)
-    {
-        const std::shared_ptr<bool> alive = m_alive;
-        QString result = runScriptOn(view(), script);
-        if (!*alive)
-            throw NetError(QStringLiteral("The window of the page pane was closed."));
-        return result;
-    }
-    QString runScript(const QString &script, const Busy &busy)
-    {
-        QString result = runScriptOn(view(), script);
-        busy.check();
-        return result;
-    }
-
-    // Runs a script in the program's own script world (the page's scripts cannot change what
-    // it sees of the document) and waits for its text answer.
-    static QString runScriptOn(QWebEngineView *v, const QString &script)
-    {
-        struct Answer {
-            bool done = false;
-            QString text;
-            EventWait *wait = nullptr;
-        };
-        auto answer = std::make_shared<Answer>();
-        const QMetaObject::Connection gone = QObject::connect(v, &QObject::destroyed, [answer] {
-            if (answer->wait)
-                answer->wait->finish();
-        });
-        v->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [answer](const QVariant &result) {
-            answer->done = true;
-            answer->text = result.toString();
-            if (answer->wait)
-                answer->wait->finish();
-        });
-        if (!answer->done) {
-            EventWait wait(kScriptMs);
-            answer->wait = &wait;
-            const bool finished = wait.wait();
-            answer->wait = nullptr;
-            QObject::disconnect(gone);
-            if (!finished)
-                throw NetError(QStringLiteral("The page pane did not answer within %1.").arg(secondsText(kScriptMs)));
-        }
-        QObject::disconnect(gone);
-        return answer->text;
+        m_notice = new QLabel(m_module->message(), m_placeholder);
+        m_notice->setObjectName(QStringLiteral("browserModuleProblem"));
+        m_notice->setWordWrap(true);
+        m_notice->setAlignment(Qt::AlignCenter);
+        m_notice->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        m_notice->setMargin(12);
+        layout->addWidget(m_notice);
+        m_notice->show();
     }
 
     QPointer<QWidget> m_placeholder;
-    QPointer<QWebEngineView> m_view;
+    std::shared_ptr<WebEngineViewFactory::Module> m_module;
     int m_pageWaitMs;
     CertificateQuestion m_ask;
-    bool m_busy = false;
-    std::weak_ptr<PendingLoad> m_pending;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    std::unique_ptr<BrowserView> m_view; // code of the module, which is never unloaded
+    QPointer<QLabel> m_notice;
 };
 
-WebEngineViewFactory::WebEngineViewFactory(int pageWaitMs, CertificateQuestion askUntrustedCertificate)
-    : m_pageWaitMs(pageWaitMs), m_askCertificate(std::move(askUntrustedCertificate))
+} // namespace
+
+WebEngineViewFactory::WebEngineViewFactory(int pageWaitMs, CertificateQuestion askUntrustedCertificate, QString modulePath)
+    : m_pageWaitMs(pageWaitMs), m_askCertificate(std::move(askUntrustedCertificate)), m_module(std::make_shared<Module>())
 {
+    m_module->path = std::move(modulePath);
 }
+
+WebEngineViewFactory::~WebEngineViewFactory() = default;
 
 std::unique_ptr<BrowserView> WebEngineViewFactory::create(QWidget *placeholder)
 {
-    return std::make_unique<WebEngineBrowserView>(placeholder, m_pageWaitMs, m_askCertificate);
+    return std::make_unique<ModuleBrowserView>(placeholder, m_module, m_pageWaitMs, m_askCertificate);
+}
+
+QStringList WebEngineViewFactory::moduleCandidates()
+{
+    const QString chosen = qEnvironmentVariable("QVT_BROWSER_MODULE");
+    if (!chosen.isEmpty())
+        return {chosen};
+    QStringList out;
+    if (QCoreApplication::instance())
+        out << QDir::cleanPath(QCoreApplication::applicationDirPath() + u'/' + QStringLiteral(QVT_BROWSER_MODULE_FROM_BIN));
+    const QString built = QStringLiteral(QVT_BROWSER_MODULE_BUILD);
+    if (!built.isEmpty())
+        out << QDir::cleanPath(built);
+    out.removeDuplicates();
+    return out;
 }
 
 } // namespace qvt::net

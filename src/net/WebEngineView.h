@@ -1,32 +1,45 @@
 #pragma once
 
-#include "net/BrowserView.h"
+#include "net/BrowserModule.h"
 
 #include <QString>
-#include <QUrl>
+#include <QStringList>
 
-#include <functional>
+#include <memory>
 
 namespace qvt::net {
 
-// Asked when a page's certificate is not trusted (OLT consoles use certificates of their
-// own): true opens the page anyway. The web engine remembers an accepted certificate for its
-// host until the program ends, so the same console does not ask twice.
-using CertificateQuestion = std::function<bool(const QUrl &url, const QString &problem)>;
-
-// Browser views on QtWebEngine; the engine is created when a view is first used.
+// Browser views on QtWebEngine, which lives in the browser module (libqvt-crm-webengine.so)
+// so that the program starts without loading the engine. create() only makes a pane; the
+// module is loaded the first time a pane is used (once per program run), and the engine's
+// view is created then.
+//
+// When the module is missing or cannot be loaded, the pane shows why in its place and the
+// rest of the program goes on: show() leaves it at that message, the waits (loadAndWait,
+// bodyText, submitForm, waitWhile) fail with a NetError that says the same.
 class WebEngineViewFactory final : public BrowserViewFactory {
 public:
     // Without a question, pages with untrusted certificates are refused (the view shows the
-    // engine's error page).
-    explicit WebEngineViewFactory(int pageWaitMs, CertificateQuestion askUntrustedCertificate = {});
+    // engine's error page). Without a module path, the module is looked for where
+    // moduleCandidates() says.
+    explicit WebEngineViewFactory(int pageWaitMs, CertificateQuestion askUntrustedCertificate = {},
+                                  QString modulePath = {});
+    ~WebEngineViewFactory() override;
     std::unique_ptr<BrowserView> create(QWidget *placeholder) override;
 
     int pageWaitMs() const { return m_pageWaitMs; }
 
+    // Where the module is looked for, first match wins: the file named by the environment
+    // variable QVT_BROWSER_MODULE; beside the program as installed (<bin>/../<libdir>/qvt-crm/,
+    // which is also where the build tree puts it); the build tree's own module.
+    static QStringList moduleCandidates();
+
+    struct Module;
+
 private:
     int m_pageWaitMs;
     CertificateQuestion m_askCertificate;
+    std::shared_ptr<Module> m_module;
 };
 
 } // namespace qvt::net

@@ -6,15 +6,37 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTextEdit>
 #include <QWidget>
 
 namespace qvt::ui {
 
 namespace {
 
+// The form a control belongs to: its window, or its screen inside the main window.
+QWidget *formOf(QWidget *widget)
+{
+    QWidget *form = widget;
+    while (form->parentWidget() && !form->isWindow() && !qobject_cast<QMdiSubWindow *>(form->parentWidget()))
+        form = form->parentWidget();
+    return form;
+}
+
+// A control the operator types into or chooses from.
+bool isBox(const QWidget *w)
+{
+    if (qobject_cast<const QLineEdit *>(w))
+        return !qobject_cast<const QComboBox *>(w->parentWidget()); // a list's own edit counts as the list
+    return qobject_cast<const QComboBox *>(w) || qobject_cast<const QPlainTextEdit *>(w)
+        || qobject_cast<const QTextEdit *>(w) || qobject_cast<const QAbstractSpinBox *>(w);
+}
+
 class EnterFilter final : public QObject {
 public:
-    using QObject::QObject;
+    EnterFilter(QObject *parent, EnterGoesTo goesTo) : QObject(parent), m_goesTo(goesTo) {}
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() != QEvent::KeyPress)
@@ -23,10 +45,17 @@ public:
         if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || key->modifiers() & ~Qt::KeypadModifier)
             return false;
         auto *widget = qobject_cast<QWidget *>(parent());
-        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-        QApplication::sendEvent(widget, &tab);
+        if (m_goesTo == EnterGoesTo::NextControl) {
+            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+            QApplication::sendEvent(widget, &tab);
+        } else if (QWidget *next = nextBox(widget)) {
+            next->setFocus(Qt::TabFocusReason);
+        }
         return true;
     }
+
+private:
+    EnterGoesTo m_goesTo;
 };
 
 class CallbackFilter final : public QObject {
@@ -63,10 +92,24 @@ void install(QWidget *widget, QObject *filter)
 
 } // namespace
 
-void enterMovesFocus(std::initializer_list<QWidget *> widgets)
+void enterMovesFocus(std::initializer_list<QWidget *> widgets, EnterGoesTo goesTo)
 {
     for (QWidget *w : widgets)
-        install(w, new EnterFilter(w));
+        install(w, new EnterFilter(w, goesTo));
+}
+
+QWidget *nextBox(QWidget *from)
+{
+    QWidget *form = formOf(from);
+    // A list's edit stands for the list.
+    if (qobject_cast<QComboBox *>(from->parentWidget()))
+        from = from->parentWidget();
+    for (QWidget *w = from->nextInFocusChain(); w && w != from; w = w->nextInFocusChain()) {
+        if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && isBox(w) && form->isAncestorOf(w)
+            && !(qobject_cast<QLineEdit *>(w) && static_cast<QLineEdit *>(w)->isReadOnly()))
+            return w;
+    }
+    return nullptr;
 }
 
 void onFocusLost(QWidget *widget, std::function<void()> fn)
@@ -80,6 +123,11 @@ void onDoubleClick(QWidget *widget, std::function<void()> fn)
     widget->installEventFilter(filter);
     if (auto *combo = qobject_cast<QComboBox *>(widget); combo && combo->lineEdit())
         combo->lineEdit()->installEventFilter(filter);
+}
+
+void onClick(QWidget *widget, std::function<void()> fn)
+{
+    widget->installEventFilter(new CallbackFilter(widget, QEvent::MouseButtonPress, std::move(fn)));
 }
 
 void prepareList(QComboBox *combo, const QString &text)
@@ -108,10 +156,18 @@ void addEntries(QComboBox *combo, const QStringList &entries)
 
 void setListText(QComboBox *combo, const QString &text)
 {
-    if (combo->isEditable())
-        combo->setEditText(text);
-    else
+    if (!combo->isEditable()) {
         combo->setCurrentText(text);
+        return;
+    }
+    // The entry of that text becomes the current one too: an editable list whose text names an
+    // entry other than its current one reports that entry as chosen when its box loses the
+    // focus (even to another window), which would run the list's choice as if the operator had
+    // made it.
+    const bool block = combo->blockSignals(true);
+    combo->setCurrentIndex(combo->findText(text));
+    combo->blockSignals(block);
+    combo->setEditText(text);
 }
 
 } // namespace qvt::ui

@@ -20,6 +20,12 @@ public:
     virtual void show(const QString &title, const QString &text, Icon icon) = 0;
     // A Yes/No box; true for Yes.
     virtual bool askYesNo(const QString &title, const QString &text) = 0;
+    // A Yes/No box whose default button (the one Enter presses) is Yes when defaultYes.
+    virtual bool askWithDefault(const QString &title, const QString &text, bool defaultYes)
+    {
+        (void)defaultYes;
+        return askYesNo(title, text);
+    }
 
     void info(const QString &title, const QString &text) { show(title, text, Icon::Information); }
     void error(const QString &text) { show(kAppTitle, text, Icon::Critical); }

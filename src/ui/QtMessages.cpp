@@ -23,12 +23,12 @@ void QtMessages::show(const QString &title, const QString &text, Icon icon)
     box.exec();
 }
 
-bool QtMessages::askYesNo(const QString &title, const QString &text)
+bool QtMessages::askWithDefault(const QString &title, const QString &text, bool defaultYes)
 {
     QMessageBox box(QMessageBox::Question, titleOrApp(title), text, QMessageBox::Yes | QMessageBox::No,
                     QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(QMessageBox::No);
+    box.setDefaultButton(defaultYes ? QMessageBox::Yes : QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
 

@@ -46,7 +46,7 @@ qsizetype topLevelOrderBy(const QString &sql)
 
 } // namespace
 
-QString countStatement(const QString &sql, const data::Dialect &dialect)
+QString countStatement(const QString &sql, const data::Engine &engine)
 {
     QString inner = sql.trimmed();
     while (inner.endsWith(u';'))
@@ -54,7 +54,7 @@ QString countStatement(const QString &sql, const data::Dialect &dialect)
     static const QRegularExpression top(QStringLiteral("^\\s*select\\s+(distinct\\s+)?top\\s"), QRegularExpression::CaseInsensitiveOption);
     if (top.match(inner).hasMatch()) {
         // TOP becomes a LIMIT at the end of the inner statement on the other engines.
-        inner = dialect.translate(inner);
+        inner = engine.translate(inner);
     } else {
         const qsizetype at = topLevelOrderBy(inner);
         if (at >= 0)
@@ -74,24 +74,41 @@ struct QueryResultModel::Cursor {
     }
 };
 
-QueryResultModel::QueryResultModel(QObject *parent) : QAbstractTableModel(parent), m_table(std::make_shared<ResultTable>()) {}
-QueryResultModel::~QueryResultModel() = default;
+namespace {
 
-int QueryResultModel::readRows(Cursor &cursor, ResultTable &table, int maxRows)
+using Cursor = QueryResultModel::Cursor;
+
+// The statement as a forward-only cursor on a connection of its own.
+std::shared_ptr<Cursor> openCursor(const data::ConnectionFactory &factory, const QString &sql, const QVariantList &params)
+{
+    auto cursor = std::make_shared<Cursor>();
+    cursor->db = std::make_unique<data::Db>(factory.open());
+    cursor->query = std::make_unique<QSqlQuery>(cursor->db->cursor(sql, params));
+    const QSqlRecord record = cursor->query->record();
+    QStringList names;
+    for (int i = 0; i < record.count(); ++i)
+        names << record.fieldName(i);
+    cursor->names = std::make_shared<const QStringList>(names);
+    return cursor;
+}
+
+// Reads up to maxRows rows of the cursor into the table, every value as the program's text
+// (date-times included); returns how many.
+int readRows(Cursor &cursor, ResultTable &table, int maxRows)
 {
     QSqlQuery &q = *cursor.query;
     const int n = int(cursor.names->size());
     int read = 0;
-    QStringList cells;
+    QStringList cells(n);
     while (read < maxRows && q.next()) {
         QVector<QVariant> values(n);
         for (int i = 0; i < n; ++i)
             values[i] = q.value(i);
-        // Row gives the program's text of every value (date-times included).
+        // Row gives the program's text of every value (date-times included, also where the
+        // database keeps them as text).
         const data::Row row(cursor.names, std::move(values));
-        cells.clear();
         for (int i = 0; i < n; ++i)
-            cells << row.text(i);
+            cells[i] = row.text(i);
         table.appendRow(cells);
         ++read;
     }
@@ -100,25 +117,46 @@ int QueryResultModel::readRows(Cursor &cursor, ResultTable &table, int maxRows)
     return read;
 }
 
+// The rows a model gave away: its cursor, read on by someone else. The model reads no rows
+// while the stream lives (its token tells it so).
+class CursorStream final : public RowStream {
+public:
+    explicit CursorStream(std::shared_ptr<Cursor> cursor) : m_cursor(std::move(cursor)) {}
+
+    int read(ResultTable &into, int maxRows) override
+    {
+        if (!m_cursor || maxRows <= 0)
+            return 0;
+        const int n = readRows(*m_cursor, into, maxRows);
+        if (n < maxRows)
+            m_cursor.reset(); // at the end: the connection goes back at once
+        return n;
+    }
+
+    // Alive as long as the stream is.
+    std::weak_ptr<void> token() const { return m_token; }
+
+private:
+    std::shared_ptr<Cursor> m_cursor;
+    std::shared_ptr<int> m_token = std::make_shared<int>(0);
+};
+
+} // namespace
+
+QueryResultModel::QueryResultModel(QObject *parent) : QAbstractTableModel(parent), m_table(std::make_shared<ResultTable>()) {}
+QueryResultModel::~QueryResultModel() = default;
+
 void QueryResultModel::bind(data::Db &db, const QString &sql, const QVariantList &params)
 {
-    auto cursor = std::make_unique<Cursor>();
-    cursor->db = std::make_unique<data::Db>(db.factory().open());
-    cursor->query = std::make_unique<QSqlQuery>(cursor->db->cursor(sql, params));
-    const QSqlRecord record = cursor->query->record();
-    QStringList names;
-    for (int i = 0; i < record.count(); ++i)
-        names << record.fieldName(i);
-    cursor->names = std::make_shared<const QStringList>(names);
-    auto table = std::make_shared<ResultTable>(names);
+    std::shared_ptr<Cursor> cursor = openCursor(db.factory(), sql, params);
+    auto table = std::make_shared<ResultTable>(*cursor->names);
 
     const int first = readRows(*cursor, *table, kBatchRows);
     int total = first;
     const bool more = first == kBatchRows;
     if (more) {
         // The whole result is counted by the database on the action's connection, not read.
-        const data::Dialect &dialect = db.dialect();
-        const QString counting = countStatement(sql, dialect);
+        const QString counting = countStatement(sql, db.engine());
         try {
             total = db.firstRow(counting, params)->text(0).toInt();
         } catch (const DbError &) {
@@ -137,10 +175,49 @@ void QueryResultModel::bind(data::Db &db, const QString &sql, const QVariantList
     m_table = std::move(table);
     m_shown = m_table->rowCount();
     m_total = total;
+    m_lent.reset();
+    m_unreadLent = false;
+    m_factory = &db.factory();
+    m_sql = sql;
+    m_params = params;
     endResetModel();
 }
 
 void QueryResultModel::closeCursor() { m_cursor.reset(); }
+
+std::shared_ptr<QueryResultModel::Cursor> QueryResultModel::takeCursor()
+{
+    if (m_cursor)
+        return std::move(m_cursor);
+    if (!m_unreadLent || !m_lent.expired() || !m_factory)
+        return nullptr;
+    // The cursor went to an export earlier: the statement again, past the rows held here.
+    m_unreadLent = false;
+    std::shared_ptr<Cursor> cursor = openCursor(*m_factory, m_sql, m_params);
+    for (int skipped = 0; skipped < m_table->rowCount(); ++skipped) {
+        if (!cursor->query->next()) {
+            if (cursor->query->lastError().isValid())
+                throw DbError(QStringLiteral("Reading the rows of the grid failed: %1").arg(cursor->query->lastError().text()));
+            return nullptr; // the result has no rows after these any more
+        }
+    }
+    return cursor;
+}
+
+std::unique_ptr<RowStream> QueryResultModel::unreadRows()
+{
+    if (!m_lent.expired())
+        throw ActionError(QStringLiteral("The rows of this grid are being exported already."));
+    std::shared_ptr<Cursor> cursor = takeCursor();
+    if (!cursor) {
+        m_total = m_shown;
+        return nullptr;
+    }
+    auto stream = std::make_unique<CursorStream>(std::move(cursor));
+    m_lent = stream->token();
+    m_unreadLent = true;
+    return stream;
+}
 
 int QueryResultModel::dataRowCount() const { return m_total; }
 
@@ -149,10 +226,25 @@ std::shared_ptr<const ResultTable> QueryResultModel::table() const { return m_ta
 int QueryResultModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_shown; }
 int QueryResultModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_table->columnCount(); }
 
-bool QueryResultModel::canFetchMore(const QModelIndex &parent) const { return !parent.isValid() && m_cursor != nullptr; }
+bool QueryResultModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && (m_cursor != nullptr || (m_unreadLent && m_lent.expired()));
+}
 
 bool QueryResultModel::fetchBatch()
 {
+    if (!m_cursor && m_unreadLent) {
+        if (!m_lent.expired())
+            return false; // an export reads the rest now; the table must not change meanwhile
+        try {
+            m_cursor = takeCursor();
+        } catch (const DbError &) {
+            m_total = m_shown;
+            throw;
+        }
+        if (!m_cursor)
+            m_total = m_shown;
+    }
     if (!m_cursor)
         return false;
     int read = 0;
@@ -208,7 +300,8 @@ QVariant QueryResultModel::data(const QModelIndex &index, int role) const
         const QColor colour = m_rowColour(*m_table, index.row());
         return colour.isValid() ? QVariant(colour) : QVariant();
     }
-    if (role != Qt::DisplayRole)
+    // The tooltip shows a cell whole where its column cuts it.
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return {};
     return m_table->cell(index.row(), index.column());
 }
@@ -254,8 +347,15 @@ void ResultGrid::setColumnWidthTwips(int column, int twips)
 
 void ResultGrid::applyWidths()
 {
-    for (auto it = m_widthsTwips.cbegin(); it != m_widthsTwips.cend(); ++it)
-        setColumnWidth(it.key(), qRound(it.value() * logicalDpiX() / 1440.0));
+    // A column is as wide as what it shows (the rows read so far), so that a mobile number or
+    // a date is never cut, and at least its given width; a long text stops at about 40
+    // characters (the rest shows in the cell's tooltip and the export).
+    const int longest = fontMetrics().averageCharWidth() * 40;
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        const auto given = m_widthsTwips.constFind(column);
+        const int contents = qMin(qMax(sizeHintForColumn(column), horizontalHeader()->sectionSizeHint(column)), longest);
+        setColumnWidth(column, given != m_widthsTwips.cend() ? qMax(contents, qRound(*given * logicalDpiX() / 1440.0)) : contents);
+    }
 }
 
 QString rowCounterText(int dataRows) { return QStringLiteral("OPEN FAULT: ") + QString::number(dataRows); }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/Dialect.h"
+#include "data/Engine.h"
 #include "data/Store.h"
 
 #include <QAbstractTableModel>
@@ -13,8 +13,18 @@
 #include <memory>
 
 namespace qvt {
-namespace data { class Db; }
+namespace data { class ConnectionFactory; class Db; }
 class ResultTable;
+
+// Rows of a result that a reader takes in turn without a grid keeping them (the spreadsheet
+// export). Used on the thread that made it.
+class RowStream {
+public:
+    virtual ~RowStream() = default;
+    // Appends up to maxRows further rows to the table, every cell as the grid shows it;
+    // returns how many, 0 at the end. Throws DbError when the database fails.
+    virtual int read(ResultTable &into, int maxRows) = 0;
+};
 
 // The rows of one query result, every cell as text, read-only. The header row holds the
 // column names as the database returns them.
@@ -24,6 +34,11 @@ class ResultTable;
 // its own and reads further rows in batches (canFetchMore / fetchMore). Every row read stays
 // in the model; the cursor and its connection close when the last row is read, when the model
 // is bound again, or when it goes.
+//
+// An export takes the rows not read yet with unreadRows() instead of reading them into the
+// model: it gets the cursor, and the model reads no rows while it has it. A model whose
+// cursor was taken reads on later (scrolled further) with a cursor of its own again, opened
+// on the same statement and moved past the rows the model holds.
 class QueryResultModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -42,8 +57,13 @@ public:
     // Reads every row still unread; throws as fetchBatch().
     void fetchAll();
     // The rows read so far. After fetchAll() the whole result; it stays valid (and unchanged)
-    // when the model is bound again.
+    // when the model is bound again. Rows are appended only on the model's thread, and none
+    // while a stream of unreadRows() lives.
     std::shared_ptr<const ResultTable> table() const;
+    // The rows after the last one of table(), for a reader that does not keep them in the
+    // model (the export); null when every row is read. Throws DbError (the statement is run
+    // again when the model's own cursor was given up earlier).
+    std::unique_ptr<RowStream> unreadRows();
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -64,13 +84,22 @@ signals:
     // Reading further rows failed; the rows read so far stay and no more are read.
     void fetchFailed(const QString &message);
 
+public:
+    struct Cursor; // an open statement on a connection of its own (ResultGrid.cpp)
+
 private:
-    struct Cursor;
-    int readRows(Cursor &cursor, ResultTable &table, int maxRows);
+    std::shared_ptr<Cursor> takeCursor();
     void closeCursor();
 
     std::shared_ptr<ResultTable> m_table;
-    std::unique_ptr<Cursor> m_cursor;
+    std::shared_ptr<Cursor> m_cursor;
+    std::weak_ptr<void> m_lent;   // the token of the unreadRows() stream that has the cursor
+    bool m_unreadLent = false;    // rows may remain after the table that the model gave away
+    // The statement, to read on after the cursor was given away (the factory of the binding
+    // is the program's, which outlives every grid).
+    const data::ConnectionFactory *m_factory = nullptr;
+    QString m_sql;
+    QVariantList m_params;
     RowColour m_rowColour;
     int m_shown = 0; // rows the view knows of; the table may hold a batch more for a moment
     int m_total = 0;
@@ -102,6 +131,6 @@ QString rowCounterText(int dataRows);
 // The statement (SQL Server form) that counts the rows of a query. The order of the rows does
 // not change their number, so a top-level ORDER BY is left out (SQL Server refuses it in a
 // derived table, and SQLite would sort every row just to count them); with TOP it stays.
-QString countStatement(const QString &sqlServerSql, const data::Dialect &dialect);
+QString countStatement(const QString &sqlServerSql, const data::Engine &engine);
 
 } // namespace qvt

@@ -16,25 +16,38 @@ class ResultTable;
 // the desktop's default spreadsheet program; puts the cells on the clipboard as text.
 //
 // The file is "<window> <yyyy-MM-dd HH.mm.ss>.xlsx" (" (2)", " (3)" ... when that name is
-// taken). The cells are written on a worker thread while the window stays responsive.
+// taken). Every cell is text; the header is row 1.
+//
+// The export streams: a worker thread writes the rows the grid holds (read from its table,
+// not copied), then the rows the grid has not read yet, which the window's thread takes from
+// the grid's cursor (QueryResultModel::unreadRows) a chunk at a time and hands over through a
+// short queue, so memory stays flat however many rows there are. The clipboard text goes to a
+// temporary file as it is written and is read from there when something is pasted (the file
+// goes when the clipboard drops the text). The window stays responsive; an export that takes
+// longer than the progress delay shows its progress with a Cancel button, and a cancelled
+// export removes its partial file and leaves the clipboard as it was.
 class XlsxExporter final : public SpreadsheetExporter {
 public:
     XlsxExporter(Launcher &launcher, const Clock &clock);
     QString exportGrid(QAbstractItemModel &grid, const QString &windowName) override;
 
+    // How long an export runs before its progress shows.
+    void setProgressDelayMs(int ms) { m_progressDelayMs = ms; }
+
+    // Rows the window's thread reads per chunk, and chunks waiting for the writer at most.
+    static constexpr int kChunkRows = 2000;
+    static constexpr int kQueuedChunks = 4;
+
 private:
     Launcher &m_launcher;
     const Clock &m_clock;
+    int m_progressDelayMs = 500;
+    bool m_busy = false;
 };
 
 // Writes the table, header in row 1 and every cell as text, to a new .xlsx file (constant
 // memory: rows go to the file in order). Throws ActionError when the file cannot be written.
 void writeXlsx(const ResultTable &table, const QString &path);
-
-// The table as the clipboard holds it: cells separated by a tab, rows by a carriage return,
-// header row first. A cell holding a tab, line break or double quote is put in double quotes
-// (quotes doubled), as spreadsheet programs read pasted text.
-QByteArray tabSeparatedText(const ResultTable &table);
 
 // A new, empty file for an export of the window at that time, reserved under the folder.
 // Throws ActionError when the folder cannot be created or written.

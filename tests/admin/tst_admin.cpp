@@ -8,6 +8,8 @@
 
 #include <QtTest>
 
+#include <thread>
+
 using namespace qvt;
 using qvt::test::TestDatabase;
 
@@ -75,7 +77,7 @@ private slots:
         for (const QString &t : db.connection().tables())
             if (!t.startsWith("sqlite_"))
                 tables << t.toLower();
-        QCOMPARE(tables.size(), 17);
+        QCOMPARE(tables.size(), 18); // the program's 17 and the schema version
         QCOMPARE(db.requireFirstRow("select count(*) from CRM").text(0), QStringLiteral("2"));
         QVERIFY(db.exists("select * from OLT where ID='NA'"));
         QVERIFY(db.exists("select * from complain where status<>'CLOSED'"));
@@ -122,6 +124,10 @@ private slots:
         QTest::newRow("unknown column") << QByteArray("circle,colour\nDELHI,red\n") << "OLT" << -1 << "pool.csv:1: OLT has no column \"colour\"";
         QTest::newRow("table the program writes") << QByteArray("id,name\nx,y\n") << "cdata" << -1 << "cannot be imported";
         QTest::newRow("open quote") << QByteArray("RFO\n\"POWER\n") << "AP_RFO" << -1 << "line 2: a quoted value is not closed";
+        QTest::newRow("not UTF-8") << QByteArray("RFO\nPOWER\nPOW\xff" "ER\n") << "AP_RFO" << -1
+                                   << "pool.csv:3: the file is not UTF-8 text";
+        QTest::newRow("NUL") << QByteArray("RFO\nPOWER\nA\0B\n", 17) << "AP_RFO" << -1
+                             << "pool.csv:3: the line holds the control character NUL";
     }
     void importStoresAllOrNothing()
     {
@@ -182,8 +188,78 @@ private slots:
         QVERIFY2(!r.out.contains("reg_date"), qPrintable(r.out)); // a column no statement names
     }
 
+    void schemaVersionIsRecordedAndUpgraded()
+    {
+        QVT_OPEN_DATABASE(tdb);
+        Result check = runAdmin(tdb->url(), {"check"});
+        QCOMPARE(check.status, 0);
+        QVERIFY2(check.out.contains("Schema version 1."), qPrintable(check.out));
+        QCOMPARE(runAdmin(tdb->url(), {"upgrade"}).out, tdb->url() + " is at schema version 1; nothing to upgrade.\n");
+
+        // A database from before versions were recorded.
+        tdb->open().exec("DROP TABLE schema_version");
+        check = runAdmin(tdb->url(), {"check"});
+        QCOMPARE(check.status, 1);
+        QVERIFY2(check.out.contains("schema version 0 is older than this program's version 1: run \"upgrade\""), qPrintable(check.out));
+        const Result up = runAdmin(tdb->url(), {"upgrade"});
+        QCOMPARE(up.status, 0);
+        QVERIFY2(up.out.contains("from schema version 0 to 1"), qPrintable(up.out));
+        QCOMPARE(tdb->scalar("select version from schema_version"), QStringLiteral("1"));
+        QCOMPARE(tdb->scalar("select count(*) from schema_version"), QStringLiteral("1"));
+        QCOMPARE(runAdmin(tdb->url(), {"check"}).status, 0);
+
+        // A database a newer program has upgraded is left alone.
+        tdb->open().exec("UPDATE schema_version SET version=7");
+        const Result newer = runAdmin(tdb->url(), {"upgrade"});
+        QCOMPARE(newer.status, 1);
+        QVERIFY2(newer.err.contains("schema version 7, newer than this program's version 1"), qPrintable(newer.err));
+        QCOMPARE(tdb->scalar("select version from schema_version"), QStringLiteral("7"));
+        QCOMPARE(runAdmin(tdb->url(), {"check"}).status, 1);
+    }
+
+    void initRefusesAPartlyCreatedDatabase()
+    {
+        QVT_OPEN_DATABASE(tdb);
+        {
+            data::Db db = tdb->open();
+            for (const QString &t : db.connection().tables()) {
+                if (t.compare("AP_RFO", Qt::CaseInsensitive) != 0 && t.compare("circle", Qt::CaseInsensitive) != 0
+                    && !t.startsWith("sqlite_"))
+                    db.exec("DROP TABLE " + t);
+            }
+        }
+        const Result r = runAdmin(tdb->url(), {"init"});
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.contains("already has some of the tables (circle, AP_RFO)"), qPrintable(r.err));
+        QVERIFY2(!r.err.contains("relation"), qPrintable(r.err));
+        data::Db db = tdb->open();
+        QCOMPARE(data::schema::presentTables(db), QStringList({"circle", "AP_RFO"})); // nothing more was created
+    }
+
+    void concurrentUserAddsOfOneIdAddOneUser()
+    {
+        QVT_OPEN_DATABASE(tdb);
+        const QString url = tdb->url();
+        constexpr int kAdmins = 8;
+        std::vector<int> status(kAdmins, -1);
+        std::vector<std::thread> admins;
+        for (int i = 0; i < kAdmins; ++i)
+            admins.emplace_back([&, i] {
+                status[i] = runAdmin(url, {"user", "add", "--id", "9800000009", "--name", QString("ADMIN %1").arg(i)}, "pw\n").status;
+            });
+        for (std::thread &t : admins)
+            t.join();
+        QCOMPARE(std::count(status.begin(), status.end(), 0), 1);
+        QCOMPARE(std::count(status.begin(), status.end(), 1), kAdmins - 1);
+        QCOMPARE(tdb->scalar("select count(*) from CRM where CRM_ID='9800000009'"), QStringLiteral("1"));
+    }
+
     void wrongUseIsExplained()
     {
+        const Result badUrl = runAdmin("postgresql://sa:Secr3t%zz@db.example/test", {"check"});
+        QCOMPARE(badUrl.status, 2);
+        QVERIFY2(!badUrl.err.contains("Secr3t"), qPrintable(badUrl.err));
+        QVERIFY2(badUrl.err.contains("postgresql://sa:***@db.example/test"), qPrintable(badUrl.err));
         QCOMPARE(runAdmin("sqlite:///tmp/x.db", {"frobnicate"}).status, 2);
         QCOMPARE(runAdmin("nosuch://x", {"init"}).status, 2);
         QCOMPARE(runAdmin("sqlite:///nonexistent/x.db", {"user", "add", "--id", "1", "--name", "X"}, "pw\n").status, 1); // no such file

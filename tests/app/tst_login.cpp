@@ -6,11 +6,13 @@
 #include "app/MainWindow.h"
 #include "data/Passwords.h"
 
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -243,14 +245,21 @@ private slots:
         QCOMPARE(main.windowTitle(), QStringLiteral("ZARU BROADBAND SERVICE"));
         const QList<QMenu *> menus = main.menuBar()->findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly);
         QCOMPARE(menus.size(), 1);
-        QCOMPARE(menus.first()->title(), QStringLiteral("OPEN"));
+        QCOMPARE(QString(menus.first()->title()).remove(u'&'), QStringLiteral("OPEN"));
         QCOMPARE(menus.first()->objectName(), QStringLiteral("M"));
+        // The menu opens with Alt+O, and every entry has a key of its own.
+        QCOMPARE(QKeySequence::mnemonic(menus.first()->title()), QKeySequence(Qt::ALT | Qt::Key_O));
+        QSet<int> keys;
         QStringList entries;
-        for (QAction *a : menus.first()->actions())
-            entries << a->objectName() + "=" + a->text() + (a->isEnabled() ? "" : " (disabled)");
-        QCOMPARE(entries, QStringList({"M3=COMPLAIN", "m5=ADD CUSTOMER", "m6=Add Engineer", "SLA=SLA (disabled)",
-                                       "m7=BTS FAULT (disabled)", "M9=AP AND USER STATUS (disabled)",
-                                       "m8=ONU CONFIGURATION (disabled)", "C3=OLT INNER VLAN", "C5=VOICE IP", "NOC=&NOC DASHBOARD"}));
+        for (QAction *a : menus.first()->actions()) {
+            const QKeySequence key = QKeySequence::mnemonic(a->text());
+            QVERIFY2(!key.isEmpty() && !keys.contains(key[0].toCombined()), qPrintable(a->text()));
+            keys.insert(key[0].toCombined());
+            entries << a->objectName() + "=" + QString(a->text()).remove(u'&') + (a->isEnabled() ? "" : " (disabled)");
+        }
+        QCOMPARE(entries, QStringList({"M3=COMPLAIN", "m5=ADD CUSTOMER", "m6=Add Engineer", "SLA=SLA",
+                                       "m7=BTS FAULT", "M9=AP AND USER STATUS",
+                                       "m8=ONU CONFIGURATION", "C3=OLT INNER VLAN", "C5=VOICE IP", "NOC=NOC DASHBOARD"}));
         main.findChild<QAction *>("M3")->trigger();
         main.findChild<QAction *>("m6")->trigger();
         QWidget *desk = t.screens.find("Form3");

@@ -2,6 +2,7 @@
 // rows), the SMS to the user id, the keys, and the way back to the login window.
 #include "TestContext.h"
 
+#include "app/LoginWindow.h"
 #include "app/PasswordChangeWindow.h"
 #include "app/Program.h"
 #include "data/Passwords.h"
@@ -130,6 +131,46 @@ private slots:
         QCOMPARE(checkPassword(QStringLiteral("new1"), tdb->scalar(QStringLiteral("select PASSWORD from CRM"))), PasswordMatch::Yes);
     }
 
+    // A deployment without an SMS gateway: the change is the whole story, with no error after
+    // the success and one line in the log.
+    void noSmsGatewayIsNoError()
+    {
+        auto tdb = TestDatabase::sqlite();
+        tdb->insertUsers({{"ASHA VERMA", "9876500001", "Desk@123"}});
+        TestContext t(*tdb);
+        PasswordChangeWindow w(t.ctx);
+        type(w, {"9876500001", "Desk@123", "new1", "new1"});
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("SMS gateway is not configured")));
+        w.findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+        QCOMPARE(t.messages.texts(), QStringList{kChanged});
+        QCOMPARE(t.messages.errors(), 0);
+        QVERIFY(t.http.sent.isEmpty());
+    }
+
+    // A long password is taken whole by the password change and by the login alike, so it
+    // works as typed.
+    void longPasswordWorksAsTyped()
+    {
+        auto tdb = TestDatabase::sqlite();
+        tdb->insertUsers({{"ASHA VERMA", "9876500001", "Desk@123"}});
+        TestContext t(*tdb);
+        t.settings.set(keys::SmsGatewayHost, QStringLiteral("sms.example"));
+        const QString longPassword = QStringLiteral("Zq7!").repeated(16); // 64 characters
+        PasswordChangeWindow change(t.ctx);
+        type(change, {"9876500001", "Desk@123", longPassword, longPassword});
+        change.findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+        QCOMPARE(t.messages.texts().first(), kChanged);
+
+        LoginWindow login(t.ctx);
+        auto *box = login.findChild<QLineEdit *>(QStringLiteral("Text2"));
+        QCOMPARE(box->maxLength(), change.findChild<QLineEdit *>(QStringLiteral("Text3"))->maxLength());
+        login.findChild<QLineEdit *>(QStringLiteral("Text1"))->setText(QStringLiteral("9876500001"));
+        box->setText(longPassword);
+        QCOMPARE(box->text(), longPassword);
+        login.findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+        QCOMPARE(t.messages.last(), QStringLiteral("WELCOME ASHA VERMA TO QVT CRM PORTAL"));
+    }
+
     void closeAndSecondClickDuringTheSmsWait()
     {
         auto tdb = TestDatabase::sqlite();
@@ -188,8 +229,9 @@ private slots:
         }
         QCOMPARE(boxes[0]->text(), QStringLiteral("abcdefghijkl"));
         for (int i = 1; i < 4; ++i) {
-            QCOMPARE(boxes[i]->text(), QStringLiteral("abcdefghij")); // at most 10 characters
+            QCOMPARE(boxes[i]->text(), QStringLiteral("abcdefghijkl")); // as long as the login takes
             QCOMPARE(boxes[i]->echoMode(), QLineEdit::Password);
+            QCOMPARE(boxes[i]->maxLength(), kPasswordMaxLength);
         }
         QVERIFY(t.messages.shown().isEmpty()); // Enter only moves on
         QCOMPARE(w.findChild<QLabel *>(QStringLiteral("Label1"))->text(), QStringLiteral("USER NAME : "));

@@ -1,7 +1,7 @@
 // Database URLs, unreachable servers, and the statement forms of each engine.
 #include "TestContext.h"
 
-#include "data/Dialect.h"
+#include "data/Engine.h"
 #include "data/FailureModes.h"
 
 #include <QElapsedTimer>
@@ -112,23 +112,35 @@ private slots:
         QTest::newRow("brackets postgres") << int(Backend::PostgreSql) << "select ID,[Issue Date] from complain WHERE [User ID]=? and x='[kept]'"
                                            << "select ID,\"issue date\" from complain WHERE \"user id\"=? and x='[kept]'";
         QTest::newRow("brackets sqlite") << int(Backend::Sqlite) << "update bts set [user]=?" << "update bts set [user]=?";
+        const QString exact = QStringLiteral("update OLT set ID=? where SITE=? AND ID COLLATE Latin1_General_BIN2='NA'");
+        QTest::newRow("binary sqlserver") << int(Backend::SqlServer) << exact << exact;
+        QTest::newRow("binary sqlite") << int(Backend::Sqlite) << exact << "update OLT set ID=? where SITE=? AND ID COLLATE BINARY='NA'";
+        const QString next = QStringLiteral("select TOP 1 OUT_VLAN from OLT WITH (UPDLOCK, READPAST) where SITE=?");
+        QTest::newRow("row lock sqlserver") << int(Backend::SqlServer) << next << next;
+        QTest::newRow("row lock sqlite") << int(Backend::Sqlite) << next << "select OUT_VLAN from OLT where SITE=? LIMIT 1";
+        QTest::newRow("row lock postgres") << int(Backend::PostgreSql) << next
+                                           << "select OUT_VLAN from OLT where SITE=? LIMIT 1 FOR UPDATE SKIP LOCKED";
+        const QString wait = QStringLiteral("select TOP 1 OUT_VLAN from OLT WITH (UPDLOCK) where SITE=?");
+        QTest::newRow("waiting row lock postgres") << int(Backend::PostgreSql) << wait << "select OUT_VLAN from OLT where SITE=? LIMIT 1 FOR UPDATE";
+        QTest::newRow("waiting row lock sqlite") << int(Backend::Sqlite) << wait << "select OUT_VLAN from OLT where SITE=? LIMIT 1";
+        QTest::newRow("binary postgres") << int(Backend::PostgreSql) << exact << "update OLT set ID=? where SITE=? AND ID COLLATE \"C\"='NA'";
     }
     void statementForms()
     {
         QFETCH(int, backend);
         QFETCH(QString, sql);
         QFETCH(QString, expected);
-        QCOMPARE(Dialect(Backend(backend)).translate(sql), expected);
+        QCOMPARE(Engine::of(Backend(backend)).translate(sql), expected);
     }
 
     void sqlServerTakesIdentityAndLongTextSafely()
     {
-        const Dialect ms(Backend::SqlServer);
+        const Engine &ms = Engine::of(Backend::SqlServer);
         QCOMPARE(ms.insertReturningId(QStringLiteral("insert into complain(name,status) values(?,?)"), QStringLiteral("[ID]")),
                  QStringLiteral("SET NOCOUNT ON; DECLARE @new_ids TABLE(id INT); insert into complain(name,status) "
                                 "OUTPUT INSERTED.[ID] INTO @new_ids  values(?,?); SELECT id FROM @new_ids;"));
         QCOMPARE(ms.appendText(QStringLiteral("description")), QStringLiteral("ISNULL(description, N'') + CAST(? AS NVARCHAR(MAX))"));
-        QCOMPARE(Dialect(Backend::PostgreSql).insertReturningId(QStringLiteral("insert into t(a) values(?)"), QStringLiteral("ID")),
+        QCOMPARE(Engine::of(Backend::PostgreSql).insertReturningId(QStringLiteral("insert into t(a) values(?)"), QStringLiteral("ID")),
                  QStringLiteral("insert into t(a) values(?) RETURNING ID"));
     }
 };

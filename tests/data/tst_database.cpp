@@ -7,6 +7,7 @@
 #include "data/FailureModes.h"
 #include "data/Schema.h"
 
+#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QtTest>
@@ -14,6 +15,24 @@
 using namespace qvt;
 using namespace qvt::data;
 using qvt::test::TestDatabase;
+
+namespace {
+
+// How a step failed: "program" (ProgramError), "outage" (any other DbError) or "none".
+template <typename Step>
+QString failureOf(Step step)
+{
+    try {
+        step();
+    } catch (const ProgramError &) {
+        return QStringLiteral("program");
+    } catch (const DbError &) {
+        return QStringLiteral("outage");
+    }
+    return QStringLiteral("none");
+}
+
+} // namespace
 
 class TestDatabaseLayer : public QObject {
     Q_OBJECT
@@ -66,7 +85,7 @@ private slots:
             if (table.bindingPositions.isEmpty())
                 continue;
             QSqlQuery q(db.connection());
-            QVERIFY(q.exec(db.dialect().translate(QStringLiteral("select * from ") + table.name)));
+            QVERIFY(q.exec(db.engine().translate(QStringLiteral("select * from ") + table.name)));
             for (int pos : table.bindingPositions)
                 QVERIFY2(q.record().fieldName(pos).compare(table.columns.at(pos), Qt::CaseInsensitive) == 0,
                          qPrintable(QStringLiteral("%1 position %2: %3").arg(table.name).arg(pos).arg(q.record().fieldName(pos))));
@@ -195,6 +214,128 @@ private slots:
             QVERIFY(db.requireFirstRow(pidQuery).text(0) != firstPid);
             QCOMPARE(db.requireFirstRow(QStringLiteral("select count(*) from CRM")).text(0), QStringLiteral("0"));
         }
+    }
+
+    void faultsOfTheProgramAreToldApartFromOutages_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("misspelt column") << "select CRM_IDD from CRM where CRM_ID=?" << "program";
+        QTest::newRow("unknown table") << "select * from CRMS where CRM_ID=?" << "program";
+        QTest::newRow("bad syntax") << "select * form CRM where CRM_ID=?" << "program";
+        QTest::newRow("sound statement") << "select * from CRM where CRM_ID=?" << "none";
+    }
+    void faultsOfTheProgramAreToldApartFromOutages()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, failure);
+        QVT_OPEN_DATABASE(tdb);
+        Db db = tdb->open();
+        QCOMPARE(failureOf([&] { db.rows(sql, {QStringLiteral("x")}); }), failure);
+        // A column the result does not have is the program's fault too; a missing row is not.
+        tdb->insertUsers({{QStringLiteral("DESK"), QStringLiteral("1"), QStringLiteral("pw")}});
+        QCOMPARE(failureOf([&] { db.requireFirstRow(QStringLiteral("select CRM_ID from CRM")).text(QStringLiteral("CRMID")); }),
+                 QStringLiteral("program"));
+        QCOMPARE(failureOf([&] { db.requireFirstRow(QStringLiteral("select CRM_ID from CRM")).text(3); }), QStringLiteral("program"));
+        QCOMPARE(failureOf([&] { db.requireFirstRow(QStringLiteral("select CRM_ID from CRM where CRM_ID='2'")); }),
+                 QStringLiteral("outage"));
+
+        // A database that cannot be reached is an outage, whatever the statement.
+        DatabaseConfig gone = tdb->factory().config();
+        gone.path += QStringLiteral(".absent");
+        gone.port = 9; // nothing listens there
+        gone.connectTimeoutSeconds = 2;
+        ConnectionFactory unreachable(gone);
+        Db down = unreachable.open();
+        QCOMPARE(failureOf([&] { down.rows(sql, {QStringLiteral("x")}); }), QStringLiteral("outage"));
+    }
+
+    void aNulCharacterIsRefusedAlikeOnEveryEngine()
+    {
+        QVT_OPEN_DATABASE(tdb);
+        Db db = tdb->open();
+        QString message;
+        try {
+            db.exec(QStringLiteral("INSERT INTO AP_RFO(RFO) VALUES(?)"), {QStringLiteral("POWER") + QChar(0) + QStringLiteral("CUT")});
+        } catch (const ActionError &e) {
+            message = e.message();
+        }
+        QVERIFY2(message.contains(QStringLiteral("control character NUL")), qPrintable(message));
+        QVERIFY2(!message.contains(QStringLiteral("POWER")) && !message.contains(QStringLiteral("INSERT")), qPrintable(message));
+        QCOMPARE(db.requireFirstRow(QStringLiteral("select count(*) from AP_RFO")).text(0), QStringLiteral("0"));
+    }
+
+    void aTransactionInsideAnotherIsRefused()
+    {
+        QVT_OPEN_DATABASE(tdb);
+        Db db = tdb->open();
+        const QString outcome = failureOf([&] {
+            db.transaction([&] {
+                db.exec(QStringLiteral("INSERT INTO AP_RFO(RFO) VALUES('outer')"));
+                db.transaction([&] { db.exec(QStringLiteral("INSERT INTO AP_RFO(RFO) VALUES('inner')")); });
+            });
+        });
+        QCOMPARE(outcome, QStringLiteral("program"));
+        // Neither the inner nor the outer work is written, and the connection works on.
+        QCOMPARE(db.requireFirstRow(QStringLiteral("select count(*) from AP_RFO")).text(0), QStringLiteral("0"));
+        db.transaction([&] { db.exec(QStringLiteral("INSERT INTO AP_RFO(RFO) VALUES('next')")); });
+        QCOMPARE(tdb->scalar(QStringLiteral("select count(*) from AP_RFO")), QStringLiteral("1"));
+    }
+
+    void aStatementWithoutAnswerEndsAtTheTimeLimit()
+    {
+        QVT_OPEN_DATABASE(tdb);
+        if (tdb->kind() != TestDatabase::Kind::Postgres)
+            QSKIP("SQLite has no server to wait for; its lock wait is tested on its own");
+        DatabaseConfig config = tdb->factory().config();
+        config.statementTimeoutSeconds = 1;
+        ConnectionFactory desk(config);
+        {
+            Db db = desk.open();
+            db.exec(QStringLiteral("select 1")); // a kept connection, as after an earlier action
+        }
+        Db db = desk.open();
+        QElapsedTimer timer;
+        timer.start();
+        QString message;
+        try {
+            db.rows(QStringLiteral("select pg_sleep(8)"));
+        } catch (const DbError &e) {
+            message = e.message();
+        }
+        QVERIFY2(message.contains(QStringLiteral("did not answer within 1 seconds")), qPrintable(message));
+        QVERIFY2(timer.elapsed() < 6000, qPrintable(QString::number(timer.elapsed())));
+        // The cut connection is not kept: the next action gets a working one.
+        Db next = desk.open();
+        QCOMPARE(next.requireFirstRow(QStringLiteral("select 2")).text(0), QStringLiteral("2"));
+    }
+
+    void aLockedSqliteFileWaitsTheConnectLimitAndSaysWhy()
+    {
+        QVT_OPEN_DATABASE(tdb);
+        if (tdb->kind() != TestDatabase::Kind::Sqlite)
+            QSKIP("the file lock is SQLite's own");
+        DatabaseConfig config = tdb->factory().config();
+        config.connectTimeoutSeconds = 1;
+        ConnectionFactory otherDesk(config);
+        Db writer = tdb->open();
+        QString message;
+        qint64 waited = 0;
+        writer.transaction([&] {
+            writer.exec(QStringLiteral("INSERT INTO AP_RFO(RFO) VALUES('held')"));
+            Db db = otherDesk.open();
+            QElapsedTimer timer;
+            timer.start();
+            try {
+                db.exec(QStringLiteral("INSERT INTO AP_RFO(RFO) VALUES('waiting')"));
+            } catch (const DbError &e) {
+                message = e.message();
+            }
+            waited = timer.elapsed();
+        });
+        QVERIFY2(message.contains(QStringLiteral("another desk is writing")), qPrintable(message));
+        QVERIFY2(waited < 1900, qPrintable(QString::number(waited))); // the connect limit, not twice it
+        QCOMPARE(tdb->scalar(QStringLiteral("select count(*) from AP_RFO")), QStringLiteral("1"));
     }
 
     void failureModes()

@@ -4,12 +4,10 @@
 set -euo pipefail
 crm=$1
 admin=$2
-work=$(mktemp -d /tmp/qvt-e2e.XXXXXX)
-shots=${QVT_E2E_SCREENSHOTS:-$work}
-mkdir -p "$shots"
-screen=1366x768
-. "$(dirname "$0")/session.sh"
-log_in 9876500001 'desk@123' ''
+. "$(dirname "$0")/common.sh"
+e2e_start login
+e2e_run_program
+e2e_log_in shots
 
 main=$(find_window '^ZARU BROADBAND SERVICE$') || fail "no main window"
 sleep 1

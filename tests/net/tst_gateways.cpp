@@ -126,9 +126,25 @@ private slots:
         QCOMPARE(silent.openConnections(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(silent.openConnections(), 0, 5 * kLimitMs);
 
-        // Without a configured host the caller learns it (and skips the step).
-        g.settings.set(keys::HookHost, QString());
-        QVERIFY_THROWS_EXCEPTION(NetError, g.notifications.NotifyComplaintClosed(QStringLiteral("1"), QStringLiteral("2")));
+    }
+
+    // A gateway this deployment has not set up sends nothing, fails nothing and says so once
+    // in the log; the action that used it goes on.
+    void gatewayNotConfiguredIsLeftOut()
+    {
+        Gateway g;
+        const QList<std::pair<SettingKey, std::function<void()>>> sends = {
+            {keys::SmsGatewayHost, [&] { g.notifications.SendSms(QStringLiteral("9876500001"), QStringLiteral("hello")); }},
+            {keys::WhatsAppHost, [&] { g.notifications.WhatsAppMessage_Send(QStringLiteral("919876500001"), QStringLiteral("hello")); }},
+            {keys::HookHost, [&] { g.notifications.NotifyComplaintClosed(QStringLiteral("1"), QStringLiteral("2")); }},
+        };
+        for (const auto &[key, send] : sends) {
+            g.settings.set(key, QStringLiteral("  "));
+            QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("not configured \\(setting %1\\)").arg(QLatin1String(key.key))));
+            send();
+        }
+        QTest::qWait(50);
+        QCOMPARE(g.server.requests().size(), 0);
     }
 
     void failingGateway_data()
@@ -138,7 +154,6 @@ private slots:
         QTest::newRow("no answer") << "silent" << "within 1 second.";
         QTest::newRow("HTTP 500") << "500" << "HTTP status 500";
         QTest::newRow("down") << "down" << "could not be reached";
-        QTest::newRow("not configured") << "unset" << "not configured";
     }
 
     void failingGateway()
@@ -154,10 +169,6 @@ private slots:
             const QString host = QStringLiteral("127.0.0.1:%1").arg(closedPort());
             g.settings.set(keys::SmsGatewayHost, host);
             g.settings.set(keys::WhatsAppHost, QStringLiteral("http://") + host);
-        }
-        if (failure == QLatin1String("unset")) {
-            g.settings.set(keys::SmsGatewayHost, QString());
-            g.settings.set(keys::WhatsAppHost, QString());
         }
 
         // The window keeps working while the request waits.

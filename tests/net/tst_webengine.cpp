@@ -1,6 +1,7 @@
 // The QtWebEngine page pane against local pages: body text, the OLT console login over
 // HTTPS (with a certificate of its own), the MAC lookup, and the waits (time limit, a second
-// wait on the same pane, pages that fail).
+// wait on the same pane, pages that fail). The engine comes from the browser module, loaded at
+// the first use of a pane; a module that is missing or broken is said so in the pane.
 #include "LocalServers.h"
 #include "TestContext.h"
 
@@ -13,8 +14,12 @@
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
-#include <QWebEngineView>
 #include <QtTest>
 
 using namespace qvt;
@@ -64,6 +69,16 @@ QList<test::ReceivedRequest> requestsTo(const LocalHttpServer &server, const QBy
     return out;
 }
 
+// The engine's view in the placeholder (this test does not link the engine itself).
+QWidget *engineView(QWidget *placeholder)
+{
+    for (QWidget *w : placeholder->findChildren<QWidget *>()) {
+        if (w->inherits("QWebEngineView"))
+            return w;
+    }
+    return nullptr;
+}
+
 QString failureOf(const std::function<void()> &step)
 {
     try {
@@ -93,10 +108,68 @@ private slots:
         QVERIFY(server.start());
         server.setPage("/page", "<html><body><p>Line one</p><p>Line   two &amp; more</p></body></html>");
         Pane pane;
-        QVERIFY(!pane.placeholder->findChild<QWebEngineView *>());
+        QVERIFY(!engineView(pane.placeholder));
         pane.view->loadAndWait(QUrl(server.baseUrl() + QStringLiteral("/page")));
-        QVERIFY(pane.placeholder->findChild<QWebEngineView *>());
+        QVERIFY(engineView(pane.placeholder));
         QCOMPARE(pane.view->bodyText(), QStringLiteral("Line one\n\nLine two & more"));
+    }
+
+    void moduleThatCannotBeLoaded_data()
+    {
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << "missing" << "the browser module is not installed (looked for ";
+        QTest::newRow("broken") << "broken" << "could not be loaded: ";
+        QTest::newRow("another plugin") << "sqlite" << "is not a browser module of this version of QVT CRM";
+    }
+
+    // A module that is not there, is no shared library, or is another Qt plugin: the panes say
+    // why in the place of the page, show() goes on, the waits fail with the same words, and no
+    // engine is made.
+    void moduleThatCannotBeLoaded()
+    {
+        QFETCH(QString, module);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        QString path = dir.filePath(QStringLiteral("libqvt-crm-webengine.so"));
+        if (module == QLatin1String("broken")) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray("\x7f" "ELF") + QByteArray(4096, '\x01'));
+        } else if (module == QLatin1String("sqlite")) {
+            path = QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/sqldrivers/libqsqlite.so");
+            QVERIFY2(QFileInfo::exists(path), qPrintable(path));
+        }
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *first = new QWidget(&window);
+        auto *second = new QWidget(&window);
+        layout->addWidget(first);
+        layout->addWidget(second);
+        window.show();
+        WebEngineViewFactory factory(kPageWaitMs, {}, path);
+        const auto view = factory.create(first);
+        const auto other = factory.create(second);
+
+        view->show(QUrl(QStringLiteral("http://127.0.0.1:9/page")));
+        const auto *notice = first->findChild<QLabel *>(QStringLiteral("browserModuleProblem"));
+        QVERIFY(notice);
+        QVERIFY(notice->isVisible());
+        const QString text = notice->text();
+        QVERIFY2(text.startsWith(QStringLiteral("Web pages cannot be shown here: ")), qPrintable(text));
+        QVERIFY2(text.contains(reason), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("The rest of QVT CRM works as usual")), qPrintable(text));
+        QCOMPARE(failureOf([&] { view->loadAndWait(QUrl(QStringLiteral("http://127.0.0.1:9/page"))); }), text);
+        QCOMPARE(failureOf([&] { view->bodyText(); }), text);
+        QCOMPARE(failureOf([&] { view->submitForm({{QStringLiteral("User"), QStringLiteral("admin")}}); }), text);
+        QCOMPARE(failureOf([&] { view->waitWhile([](const QString &) { return true; }); }), text);
+        QCOMPARE(first->findChildren<QLabel *>().size(), 1); // said once
+
+        // The other pane of the window says the same at its first use, and nothing was loaded.
+        QVERIFY(!second->findChild<QLabel *>());
+        QCOMPARE(failureOf([&] { other->bodyText(); }), text);
+        QVERIFY(second->findChild<QLabel *>(QStringLiteral("browserModuleProblem")));
+        QVERIFY(!engineView(first) && !engineView(second));
     }
 
     void macLookup_data()

@@ -13,9 +13,9 @@ void FakeMessages::show(const QString &title, const QString &text, Icon icon)
     m_shown << Shown{title.isEmpty() ? kAppTitle : title, text, icon, false};
 }
 
-bool FakeMessages::askYesNo(const QString &title, const QString &text)
+bool FakeMessages::askWithDefault(const QString &title, const QString &text, bool defaultYes)
 {
-    m_shown << Shown{title.isEmpty() ? kAppTitle : title, text, Icon::None, true};
+    m_shown << Shown{title.isEmpty() ? kAppTitle : title, text, Icon::None, true, defaultYes};
     if (m_answers.empty()) {
         qWarning("FakeMessages: unexpected question \"%s\"", qPrintable(text));
         return false;

@@ -31,10 +31,12 @@ public:
         QString text;
         Icon icon = Icon::Information;
         bool question = false;
+        bool defaultYes = false; // a question's default button
     };
 
     void show(const QString &title, const QString &text, Icon icon) override;
-    bool askYesNo(const QString &title, const QString &text) override;
+    bool askYesNo(const QString &title, const QString &text) override { return askWithDefault(title, text, false); }
+    bool askWithDefault(const QString &title, const QString &text, bool defaultYes) override;
 
     void answerNext(bool yes) { m_answers.push_back(yes); }
     const QList<Shown> &shown() const { return m_shown; }

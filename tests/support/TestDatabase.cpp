@@ -21,6 +21,7 @@ void TestDatabase::addBackendRows()
 }
 
 bool TestDatabase::postgresConfigured() { return !postgresUrl().isEmpty(); }
+bool TestDatabase::postgresRequired() { return qEnvironmentVariable("QVT_TEST_REQUIRE_POSTGRES") == QLatin1String("1"); }
 
 std::unique_ptr<TestDatabase> TestDatabase::forBackend(const QString &backend)
 {

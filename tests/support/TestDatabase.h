@@ -35,6 +35,8 @@ public:
     // Fails the test (returns nullptr) when the configured server cannot be reached.
     static std::unique_ptr<TestDatabase> postgres();
     static bool postgresConfigured();
+    // QVT_TEST_REQUIRE_POSTGRES=1: a PostgreSQL row without a server fails instead of skipping.
+    static bool postgresRequired();
 
     ~TestDatabase();
 

@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QAbstractButton>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 
 namespace qvt::test {
 
@@ -22,6 +24,40 @@ QString controlText(const QWidget *window, const QString &name)
     if (auto *b = qobject_cast<QAbstractButton *>(o))
         return b->text();
     qFatal("no text control %s", qPrintable(name));
+}
+
+QString layoutProblems(const QWidget &window)
+{
+    static const QRegularExpression controlName(QStringLiteral("^(Text|Combo|Command|Label|WebBrowser)\\d+$"));
+    QList<QWidget *> controls;
+    for (QWidget *c : window.findChildren<QWidget *>()) {
+        if (controlName.match(c->objectName()).hasMatch())
+            controls << c;
+    }
+    QString out;
+    const auto say = [&](QWidget *c, const QString &what) { out += c->objectName() + u' ' + what + u'\n'; };
+    const QRect inside = window.rect();
+    for (QWidget *c : controls) {
+        if (!c->isVisible())
+            say(c, QStringLiteral("is hidden"));
+        const QRect r(c->mapTo(&window, QPoint(0, 0)), c->size());
+        if (!inside.contains(r))
+            say(c, QStringLiteral("lies outside the window"));
+        QString caption;
+        if (auto *b = qobject_cast<QAbstractButton *>(c))
+            caption = b->text();
+        else if (auto *l = qobject_cast<QLabel *>(c))
+            caption = l->text();
+        if (!caption.isEmpty() && c->width() < c->fontMetrics().horizontalAdvance(caption))
+            say(c, QStringLiteral("is too narrow for \"%1\"").arg(caption));
+        for (QWidget *other : controls) {
+            if (other == c || other->isAncestorOf(c) || c->isAncestorOf(other))
+                continue;
+            if (r.intersects(QRect(other->mapTo(&window, QPoint(0, 0)), other->size())))
+                say(c, QStringLiteral("covers ") + other->objectName());
+        }
+    }
+    return out;
 }
 
 QString textMismatches(const QWidget *window, const QList<QPair<QString, QString>> &expected)

@@ -33,6 +33,11 @@ bool chooseEntry(const QWidget *window, const QString &name, const QString &entr
 // The focus leaves the box for another control of the window.
 void leaveField(const QWidget *window, const QString &name);
 
+// "" when every control of the window (Text, Combo, Command, Label, WebBrowser with a number)
+// is visible, inside the window, covers no other control and is wide enough for its caption;
+// else one line per control that is not.
+QString layoutProblems(const QWidget &window);
+
 // The control of that name; the test ends (qFatal) when the window has none.
 template <class Control>
 Control *control(const QWidget &window, const QString &name)

@@ -1,5 +1,6 @@
 // Result grids on every backend: what a binding shows, column widths, the lazy reading of a
-// large result, and the export of a whole grid to an .xlsx file and the clipboard.
+// large result, and the export of a whole grid to an .xlsx file and the clipboard (streamed:
+// rows the grid has not read go from its cursor to the file; cancelling removes the file).
 #include "LocalServers.h"
 #include "TestContext.h"
 
@@ -16,6 +17,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProgressDialog>
 #include <QSqlDatabase>
 #include <QStandardItemModel>
 #include <QStandardPaths>
@@ -73,6 +75,41 @@ QVariantMap readXlsx(const QString &path)
     return QJsonDocument::fromJson(out).object().toVariantMap();
 }
 
+// Every row of the result read into a grid of its own: what an export must hold.
+QList<QStringList> allRowsOf(TestDatabase &tdb, const QString &sql)
+{
+    ResultGrid grid;
+    data::Db db = tdb.open();
+    grid.bind(db, sql);
+    QueryResultModel &m = grid.resultModel();
+    m.fetchAll();
+    QList<QStringList> out;
+    QStringList header;
+    for (int c = 0; c < m.columnCount(); ++c)
+        header << m.headerData(c, Qt::Horizontal).toString();
+    out << header;
+    for (int r = 0; r < m.rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < m.columnCount(); ++c)
+            row << m.data(m.index(r, c)).toString();
+        out << row;
+    }
+    return out;
+}
+
+// One line of the clipboard text: a cell with a tab, line break or quote in quotes.
+QString clipboardLine(const QStringList &cells)
+{
+    QStringList out;
+    for (const QString &cell : cells) {
+        if (cell.contains(u'\t') || cell.contains(u'\r') || cell.contains(u'\n') || cell.contains(u'"'))
+            out << u'"' + QString(cell).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
+        else
+            out << cell;
+    }
+    return out.join(u'\t');
+}
+
 // The user's folders of an export test: a home of its own.
 class ScratchHome {
 public:
@@ -128,7 +165,8 @@ private slots:
         // Widths in twips at the screen's logical DPI, kept across bindings.
         const int dpi = grid.logicalDpiX();
         QCOMPARE(grid.columnWidth(1), 2 * dpi);
-        QCOMPARE(grid.columnWidth(4), qRound(567 * dpi / 1440.0));
+        // A given width is the least: a text longer than it widens its column.
+        QVERIFY(grid.columnWidth(4) >= qRound(567 * dpi / 1440.0));
         data::Db db = tdb->open();
         grid.bind(db, QStringLiteral("select ID,name,mobile,status,description from complain where status=?"), {QStringLiteral("NONE")});
         QCOMPARE(grid.columnWidth(1), 2 * dpi);
@@ -223,7 +261,7 @@ private slots:
         QFETCH(QString, sql);
         QFETCH(int, backend);
         QFETCH(QString, count);
-        QCOMPARE(countStatement(sql, data::Dialect(data::Backend(backend))), count);
+        QCOMPARE(countStatement(sql, data::Engine::of(data::Backend(backend))), count);
     }
 
     void exportWritesTheWholeGrid()
@@ -295,6 +333,126 @@ private slots:
         other.setItem(0, 1, new QStandardItem(QStringLiteral("DOWN")));
         const QVariantMap small = readXlsx(exporter.exportGrid(other, QStringLiteral("Form5")));
         QCOMPARE(small.value("rows").toList().at(1).toList(), (QVariantList{QStringLiteral("KOTA-17"), QStringLiteral("DOWN")}));
+    }
+
+    // The rows the grid has not read go from its cursor straight to the file and the clipboard:
+    // both hold exactly the rows of the whole result, and the grid still reads on afterwards.
+    void streamedExportHoldsEveryRow()
+    {
+        QVT_OPEN_DATABASE(tdb);
+        const int total = 5 * XlsxExporter::kChunkRows + 321;
+        addComplaints(*tdb, total);
+        const QString sql = QStringLiteral(
+            "select ID,name,mobile,[issue date],description,status,[close date],ssa,fe,[fe mob],pending,address,"
+            "[user id],circle from complain order by ID");
+        const QList<QStringList> expected = allRowsOf(*tdb, sql);
+        QCOMPARE(expected.size(), total + 1);
+        ScratchHome home;
+        test::FakeLauncher launcher;
+        test::FixedClock clock;
+        XlsxExporter exporter(launcher, clock);
+
+        ResultGrid grid;
+        {
+            data::Db db = tdb->open();
+            grid.bind(db, sql);
+        }
+        QueryResultModel &m = grid.resultModel();
+        QVERIFY(m.fetchBatch()); // the grid holds some rows, most are unread
+        const int held = m.rowCount();
+        QVERIFY(held > 0 && held < total / 4);
+
+        const QString path = exporter.exportGrid(m, QStringLiteral("Form4"));
+        QCOMPARE(m.rowCount(), held); // the exported rows did not go into the grid
+
+        const QVariantList rows = readXlsx(path).value("rows").toList();
+        QCOMPARE(rows.size(), total + 1);
+        for (int r = 0; r <= total; ++r) {
+            QStringList got;
+            for (const QVariant &v : rows.at(r).toList())
+                got << v.toString();
+            while (got.size() < 14)
+                got << QString(); // trailing empty cells
+            if (got != expected.at(r))
+                QFAIL(qPrintable(QStringLiteral("row %1: %2 instead of %3").arg(r).arg(got.join(u'|'), expected.at(r).join(u'|'))));
+        }
+
+        const QStringList lines = QGuiApplication::clipboard()->text().split(u'\r');
+        QCOMPARE(lines.size(), total + 1);
+        for (int r = 0; r <= total; ++r)
+            QCOMPARE(lines.at(r), clipboardLine(expected.at(r)));
+        QCOMPARE(QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("text/plain")).size(),
+                 QGuiApplication::clipboard()->text().toUtf8().size());
+
+        // The grid reads on from where it stood, with a cursor of its own.
+        QVERIFY(m.canFetchMore());
+        m.fetchAll();
+        QCOMPARE(m.rowCount(), total);
+        for (int r : {0, held - 1, held, held + 1, total - 1}) {
+            for (int c : {0, 1, 3, 6, 13})
+                QCOMPARE(m.data(m.index(r, c)).toString(), expected.at(r + 1).at(c));
+        }
+        // ... and a later export takes the rows it now holds.
+        QCOMPARE(readXlsx(exporter.exportGrid(m, QStringLiteral("Form4"))).value("rows").toList().size(), total + 1);
+    }
+
+    // Cancel in the progress of a long export: no file stays, nothing is opened, the clipboard
+    // keeps what it had, and the grid goes on working.
+    void cancelledExportLeavesNoFile()
+    {
+        QVT_OPEN_DATABASE(tdb);
+        const int total = 100000;
+        addEngineers(*tdb, total);
+        ScratchHome home;
+        test::FakeLauncher launcher;
+        test::FixedClock clock;
+        XlsxExporter exporter(launcher, clock);
+        exporter.setProgressDelayMs(0);
+        ResultGrid grid;
+        {
+            data::Db db = tdb->open();
+            grid.bind(db, QStringLiteral("select Engineer,Phone,AREA from engineer order by Engineer"));
+        }
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        const auto clipboardFiles = [] {
+            return QDir(QDir::tempPath()).entryList({QStringLiteral("qvt-crm-clipboard-*")}, QDir::Files);
+        };
+        const QStringList filesBefore = clipboardFiles();
+
+        // The operator presses Cancel once the progress shows rows written.
+        QString shownText;
+        int shownValue = -1;
+        QTimer operatorTimer;
+        connect(&operatorTimer, &QTimer::timeout, this, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                auto *progress = qobject_cast<QProgressDialog *>(w);
+                if (progress && progress->isVisible() && progress->value() > 0 && shownValue < 0) {
+                    shownText = progress->labelText();
+                    shownValue = progress->value();
+                    progress->cancel();
+                }
+            }
+        });
+        operatorTimer.start(0);
+        const QString path = exporter.exportGrid(grid.resultModel(), QStringLiteral("Form4"));
+        operatorTimer.stop();
+
+        QVERIFY2(shownValue > 0 && shownValue < total, qPrintable(QString::number(shownValue)));
+        QVERIFY2(shownText.contains(QStringLiteral(" of 100,000 rows")), qPrintable(shownText));
+        QVERIFY(path.isEmpty());
+        QCOMPARE(QDir(home.documents()).entryList(QDir::Files), QStringList());
+        QVERIFY(launcher.files.isEmpty());
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+        QCOMPARE(clipboardFiles(), filesBefore);
+
+        // The grid reads on; an export that is not cancelled writes the file.
+        QueryResultModel &m = grid.resultModel();
+        m.fetchAll();
+        QCOMPARE(m.rowCount(), total);
+        QCOMPARE(m.data(m.index(total - 1, 0)).toString(), QStringLiteral("ENGINEER 100000"));
+        const QString again = exporter.exportGrid(m, QStringLiteral("Form4"));
+        QVERIFY(QFileInfo(again).size() > 0);
+        QCOMPARE(QGuiApplication::clipboard()->text().count(u'\r'), total);
     }
 
     void exportFailures()

@@ -9,6 +9,7 @@
 #include "net/BrowserView.h"
 #include "net/Notifications.h"
 #include "net/UrlText.h"
+#include "screens/common/NumberRules.h"
 #include "ui/FormKeys.h"
 #include "ui/Titles.h"
 #include "ui_ComplaintDesk.h"
@@ -31,25 +32,16 @@ const QStringList kCategories = {QStringLiteral("SITE DOWN"), QStringLiteral("WI
 
 using ui::Reply;
 
-// A mobile number is stored as the number it is: digits only.
-bool isMobileNumber(const QString &text)
-{
-    if (text.isEmpty())
-        return false;
-    for (const QChar c : text) {
-        if (c < u'0' || c > u'9')
-            return false;
-    }
-    return true;
-}
-
-const QString kMobileNotANumber = QStringLiteral("PLEASE ENTER THE MOBILE NUMBER IN DIGITS ONLY");
-
 QString noSuchComplaint(const QString &numberText)
 {
     if (numberText.trimmed().isEmpty())
         return QStringLiteral("PLEASE ENTER THE COMPLAIN NUMBER");
     return QStringLiteral("COMPLAIN NUMBER ") + numberText.trimmed() + QStringLiteral(" DOES NOT EXIST");
+}
+
+QString alreadyClosed(const QString &numberText)
+{
+    return QStringLiteral("COMPLAIN NUMBER ") + numberText.trimmed() + QStringLiteral(" IS ALREADY CLOSED");
 }
 
 QString noSuchCustomer(const QString &customerId)
@@ -190,6 +182,8 @@ void ComplaintDesk::searchCustomer()
             ui::setListText(ui->Combo2, open->cat);
             ui->Text15->setText(open->userId);
             ui->Label34->setText(open->status);
+            // The open complaint shown can be updated and closed from here.
+            enableComplaintButtons(open->status);
         }
         const auto history = ComplaintStore::complaintHistory(customerId);
         ui->MSHFlexGrid1->bind(store.db(), history);
@@ -269,11 +263,24 @@ void ComplaintDesk::loadComplaint()
             names << engineer.name;
         ui::addEntries(ui->Combo3, names);
     });
-    if (!done)
-        return;
-    const bool closed = ui->Combo2->currentText().trimmed() == QLatin1String("CLOSED");
+    if (done)
+        enableComplaintButtons(ui->Label34->text());
+}
+
+void ComplaintDesk::enableComplaintButtons(const QString &status)
+{
+    // A closed complaint is neither updated nor closed again from the desk.
+    const bool closed = ComplaintStore::isClosed(status);
     ui->Command2->setEnabled(!closed);
     ui->Command3->setEnabled(!closed);
+}
+
+void ComplaintDesk::showStoredComplaint(ComplaintStore &store, const QString &numberText)
+{
+    if (const auto stored = store.complaint(numberText)) {
+        ui->Label7->setText(stored->description.trimmed());
+        ui->Label34->setText(stored->status);
+    }
 }
 
 void ComplaintDesk::complaintEngineerChosen()
@@ -303,8 +310,8 @@ void ComplaintDesk::submitComplaint()
             return;
         }
         const QString mobile = ui->Text4->text().trimmed();
-        if (!isMobileNumber(mobile)) {
-            reply.info(titles::Zaru, kMobileNotANumber);
+        if (!isDigitsOnly(mobile)) {
+            reply.info(titles::Zaru, kMobileDigitsOnly);
             return;
         }
         ComplaintStore::NewComplaint c;
@@ -341,8 +348,9 @@ void ComplaintDesk::updateComplaint()
                 + QStringLiteral("@Update: ") + ui->Text10->text();
             const qint64 number = *ComplaintStore::complaintNumber(numberText);
             if (store.appendUpdate(number, block, pendingSince(*c, now), ui->Combo2->currentText()) > 0) {
-                if (const auto stored = store.complaint(numberText))
-                    ui->Label7->setText(stored->description.trimmed());
+                showStoredComplaint(store, numberText);
+                // The remark is in the history now; a second UPDATE must not add it again.
+                ui->Text10->clear();
                 reply.info(titles::QvtCrm, QStringLiteral("COMPLAINT UPDATED"));
             } else {
                 reply.info(titles::QvtCrm, noSuchComplaint(numberText));
@@ -374,12 +382,15 @@ void ComplaintDesk::closeComplaint()
         }
         const QString block = QStringLiteral("@") + data::formatEventTime(now) + QStringLiteral(" Closed by: ") + user;
         const qint64 number = *ComplaintStore::complaintNumber(numberText);
+        // The statement itself leaves a closed complaint alone: closed twice, by this desk or
+        // by two desks at once, it keeps its first close date and the credit of who closed it.
         if (store.close(number, block, now, pendingSince(*c, now), user, ui->Combo2->currentText()) == 0) {
-            reply.info(titles::Qvt, noSuchComplaint(numberText));
+            showStoredComplaint(store, numberText);
+            enableComplaintButtons(ui->Label34->text());
+            reply.info(titles::Qvt, alreadyClosed(numberText));
             return;
         }
-        if (const auto stored = store.complaint(numberText))
-            ui->Label7->setText(stored->description.trimmed());
+        showStoredComplaint(store, numberText);
         closed = true;
     });
     if (!closed)
@@ -400,8 +411,8 @@ void ComplaintDesk::closeComplaint()
 void ComplaintDesk::updateCustomer()
 {
     const QString mobile = ui->Text4->text().trimmed();
-    if (!isMobileNumber(mobile)) {
-        m_ctx.messages.info(titles::Zaru, kMobileNotANumber);
+    if (!isDigitsOnly(mobile)) {
+        m_ctx.messages.info(titles::Zaru, kMobileDigitsOnly);
         return;
     }
     act<ComplaintStore>([&](ComplaintStore &store, Reply &reply) {

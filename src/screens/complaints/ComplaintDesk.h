@@ -54,6 +54,10 @@ private:
     void showOpenComplaints();
 
     void showComplaintSummary(const ComplaintStore::Complaint &complaint);
+    // UPDATE and CLOSED COMPLAIN follow the status of the complaint shown.
+    void enableComplaintButtons(const QString &status);
+    // The stored history and status of the complaint, after a write.
+    void showStoredComplaint(ComplaintStore &store, const QString &numberText);
     // Reads the customer's policy key and loads the page in the desk's browser pane; false
     // when the page could not be shown (a message has said why).
     bool loadPolicyPage(const QString &page);

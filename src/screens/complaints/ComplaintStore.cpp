@@ -157,7 +157,7 @@ qint64 ComplaintStore::submit(const NewComplaint &c)
 int ComplaintStore::appendUpdate(qint64 number, const QString &block, int pending, const QString &cat)
 {
     return m_db.exec(QStringLiteral("update complain set Status='OPEN',Pending=?,Description=")
-                         + m_db.dialect().appendText(QStringLiteral("Description")) + QStringLiteral(",cat=? where id=?"),
+                         + m_db.engine().appendText(QStringLiteral("Description")) + QStringLiteral(",cat=? where id=?"),
                      {pending, block, cat, number});
 }
 
@@ -165,8 +165,8 @@ int ComplaintStore::close(qint64 number, const QString &block, const QDateTime &
                           const QString &cat)
 {
     return m_db.exec(QStringLiteral("update complain set Status='CLOSED',description=")
-                         + m_db.dialect().appendText(QStringLiteral("description"))
-                         + QStringLiteral(",[close date]=?,Pending=?,ne=?,cat=? where id=?"),
+                         + m_db.engine().appendText(QStringLiteral("description"))
+                         + QStringLiteral(",[close date]=?,Pending=?,ne=?,cat=? where id=? and Status<>'CLOSED'"),
                      {block, closed, pending, user, cat, number});
 }
 

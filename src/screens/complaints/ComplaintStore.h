@@ -86,6 +86,9 @@ public:
         QString nasIp; // trimmed
     };
 
+    // A complaint is open while its status is not CLOSED.
+    static bool isClosed(const QString &status) { return status.trimmed().compare(QLatin1String("CLOSED"), Qt::CaseInsensitive) == 0; }
+
     // A complaint number as typed; nothing when the text is no whole number.
     static std::optional<qint64> complaintNumber(const QString &text);
 
@@ -116,7 +119,8 @@ public:
     // Returns the rows changed (0: no such complaint).
     int appendUpdate(qint64 number, const QString &block, int pending, const QString &cat);
     // Appends the block, sets status CLOSED, the close time, pending, who closed it and the
-    // category. Returns the rows changed.
+    // category, unless the complaint is closed already. Returns the rows changed (0: no such
+    // complaint, or it was closed).
     int close(qint64 number, const QString &block, const QDateTime &closed, int pending, const QString &user,
               const QString &cat);
     // Marks the customer's outage records that are not closed.

@@ -8,6 +8,7 @@
 #include "screens/complaints/NocPerformanceWindow.h"
 #include "ui/FormKeys.h"
 #include "ui/ResultTable.h"
+#include "ui/PeriodBoxes.h"
 #include "ui/SpreadsheetExporter.h"
 #include "ui/Titles.h"
 #include "ui_OpenComplaintBoard.h"
@@ -169,25 +170,17 @@ void OpenComplaintBoard::lookUpCustomer()
 void OpenComplaintBoard::showNocPerformance()
 {
     // The range is read here, in the desk's own date formats, and bound as date-times.
-    QDateTime range[2];
-    QLineEdit *boxes[2] = {ui->Text7, ui->Text5};
-    const char *names[2] = {"START DATE", "END DATE"};
-    for (int i = 0; i < 2; ++i) {
-        range[i] = data::parseDateTimeText(boxes[i]->text());
-        if (!range[i].isValid()) {
-            m_ctx.messages.info(titles::QvtCrm,
-                                QStringLiteral("THE %1 \"%2\" IS NOT A DATE AND TIME. TYPE IT AS 5-Mar-22 3:07 PM OR "
-                                               "2022-03-05 15:07:00, OR DOUBLE-CLICK THE BOX FOR THE CURRENT TIME.")
-                                    .arg(QLatin1String(names[i]), boxes[i]->text()));
-            boxes[i]->setFocus();
-            return;
-        }
-    }
+    const auto range = ui::readPeriod(m_ctx.messages, titles::QvtCrm, {ui->Text7, QStringLiteral("START DATE")},
+                                      {ui->Text5, QStringLiteral("END DATE")},
+                                      QStringLiteral("TYPE IT AS 5-Mar-22 3:07 PM OR 2022-03-05 15:07:00, OR DOUBLE-CLICK "
+                                                     "THE BOX FOR THE CURRENT TIME."));
+    if (!range)
+        return;
     auto *report = qobject_cast<NocPerformanceWindow *>(m_ctx.screens.open(forms::NocPerformance));
     if (!report)
         return;
-    const QDateTime &start = range[0];
-    const QDateTime &end = range[1];
+    const QDateTime &start = range->first;
+    const QDateTime &end = range->second;
     skip<ComplaintStore>([&](ComplaintStore &store) {
         skipStep([&] { report->bindGrid(store.db(), ComplaintStore::closersInRange(start, end)); });
         skipStep([&] { report->setLabelText(1, QStringLiteral("TOTAL COMPLAIN LOGGED ") + store.loggedInRange(start, end)); });

@@ -7,6 +7,7 @@
 #include "net/OltWeb.h"
 #include "net/UrlText.h"
 #include "screens/common/NetworkDirectory.h"
+#include "screens/common/NumberRules.h"
 #include "screens/customer/CustomerStore.h"
 #include "screens/customer/ResourcePools.h"
 #include "ui/FormKeys.h"
@@ -198,6 +199,9 @@ void CustomerRecord::submit()
     switch (r.outcome) {
     case Outcome::MissingData:
         m_ctx.messages.info(titles::Zaru, QStringLiteral("PLEASE INSERT ALL THE DATA"));
+        break;
+    case Outcome::MobileNotDigits:
+        m_ctx.messages.info(titles::Zaru, kMobileDigitsOnly);
         break;
     case Outcome::ReservedId:
         m_ctx.messages.info(titles::Zaru, QStringLiteral("\"NA\" MARKS A FREE INNER VLAN AND CANNOT BE A USER ID"));

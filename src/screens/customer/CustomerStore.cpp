@@ -2,6 +2,7 @@
 
 #include "data/DateTexts.h"
 #include "data/Db.h"
+#include "screens/common/NumberRules.h"
 #include "screens/customer/ResourcePools.h"
 
 namespace qvt::customer {
@@ -42,7 +43,7 @@ std::optional<QString> CustomerStore::ngnRowText(const QString &provider, const 
 
 std::optional<CustomerStore::VlanProposal> CustomerStore::freeVlan(const QString &site)
 {
-    const auto row = m_db.firstRow(QStringLiteral("select TOP 1 OUT_VLAN, IN_VLAN from OLT where SITE=? AND ID='NA'"), {site});
+    const auto row = m_db.firstRow(QStringLiteral("select TOP 1 OUT_VLAN, IN_VLAN from OLT where SITE=? AND ID COLLATE Latin1_General_BIN2='NA'"), {site});
     if (!row)
         return std::nullopt;
     return VlanProposal{row->text(0), row->text(1)};
@@ -58,11 +59,11 @@ std::optional<QString> CustomerStore::siteAddress(const QString &site)
 
 int CustomerStore::duplicateCustomerRows(const QString &userId)
 {
-    // The index on the trimmed id finds the candidates (the database compares them without
-    // regard to case); the rule itself is exact.
+    // The index on the trimmed, upper-case id finds the candidates on every engine (SQLite
+    // compares a function's result with case); the rule itself is checked here.
     int n = 0;
-    m_db.each(QStringLiteral("SELECT id FROM cdata WHERE LTRIM(RTRIM(id)) = ?"), {userId}, [&](const data::Row &row) {
-        if (trimBlanks(row.text(0)) == userId)
+    m_db.each(QStringLiteral("SELECT id FROM cdata WHERE UPPER(LTRIM(RTRIM(id))) = UPPER(?)"), {userId}, [&](const data::Row &row) {
+        if (trimBlanks(row.text(0)).compare(userId, Qt::CaseInsensitive) == 0)
             ++n;
     });
     return n;
@@ -78,6 +79,10 @@ RegistrationResult CustomerStore::registerCustomer(const NewCustomer &c, const Q
     }
     if (isFreeMarker(c.userId)) {
         r.outcome = Outcome::ReservedId;
+        return r;
+    }
+    if (!isDigitsOnly(c.mobile.trimmed())) {
+        r.outcome = Outcome::MobileNotDigits;
         return r;
     }
     m_db.transaction([&] {
@@ -96,7 +101,7 @@ RegistrationResult CustomerStore::registerCustomer(const NewCustomer &c, const Q
             macFound = row.text(0);
             macHolder = row.text(1);
         });
-        if (held && held->id == c.userId) {
+        if (held && held->id.compare(c.userId, Qt::CaseInsensitive) == 0) {
             r.outcome = Outcome::IdHoldsVlan;
             r.heldInnerVlan = held->innerVlan;
             return;
@@ -107,7 +112,21 @@ RegistrationResult CustomerStore::registerCustomer(const NewCustomer &c, const Q
             return;
         }
 
-        const VlanTake take = takeFreeVlan(m_db, c.site, c.outerVlan, c.innerVlan, c.userId, c.mac);
+        r.outerVlan = c.outerVlan;
+        r.innerVlan = c.innerVlan;
+        VlanTake take = takeFreeVlan(m_db, c.site, c.outerVlan, c.innerVlan, c.userId, c.mac);
+        if (take.result == VlanTake::Result::HeldByOther && c.nextFreeIfTaken) {
+            // Another desk was quicker: the next free row that no other desk is taking now. (Waiting
+            // for rows other desks hold instead would let two desks wait for each other.)
+            const auto next = m_db.firstRow(QStringLiteral("select TOP 1 OUT_VLAN, IN_VLAN from OLT WITH (UPDLOCK, READPAST) "
+                                                           "where SITE=? AND ID COLLATE Latin1_General_BIN2='NA'"),
+                                            {c.site});
+            if (next) {
+                r.outerVlan = next->text(0);
+                r.innerVlan = next->text(1);
+                take = takeFreeVlan(m_db, c.site, r.outerVlan, r.innerVlan, c.userId, c.mac);
+            }
+        }
         if (take.result != VlanTake::Result::Taken) {
             r.outcome = take.result == VlanTake::Result::HeldByOther ? Outcome::VlanTaken : Outcome::NoSuchVlan;
             r.holder = take.holder;

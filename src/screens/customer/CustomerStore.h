@@ -31,6 +31,9 @@ struct NewCustomer {
     QString innerVlan;
     QString engineer;
     QString cluster;
+    // The inner VLAN is the site's proposal: when another desk took it meanwhile, the site's
+    // next free one is taken in the same transaction (RegistrationResult tells which).
+    bool nextFreeIfTaken = false;
     QString sip;     // SIP domain / VoIP VLAN
     QString account; // SIP user / SIP password
     QString wifi;    // Wi-Fi name / Wi-Fi password
@@ -41,6 +44,7 @@ struct RegistrationResult {
     enum class Outcome {
         Registered,        // the inner VLAN is bound and the customer row stored
         MissingData,       // a required field is empty
+        MobileNotDigits,   // the mobile number is not digits only
         ReservedId,        // the user id is the pools' free marker "NA"
         DuplicateCustomer, // duplicateRows customer rows carry this id
         IdHoldsVlan,       // the id already holds heldInnerVlan
@@ -52,6 +56,8 @@ struct RegistrationResult {
     int duplicateRows = 0;
     QString heldInnerVlan;
     QString holder;
+    QString outerVlan; // Registered: the VLANs bound, the proposal's or the next free ones
+    QString innerVlan;
 };
 
 // The statements of the registration screen (Form1).
@@ -81,7 +87,8 @@ public:
     // VLAN and stores the customer row; on any refusal nothing is written.
     RegistrationResult registerCustomer(const NewCustomer &customer, const QDate &today);
 
-    // The customer rows whose id, blanks trimmed, is exactly this id (with case).
+    // The customer rows whose id, blanks trimmed, is this id in any case (a customer id is
+    // one id however it is typed, as every look-up of a customer finds it).
     int duplicateCustomerRows(const QString &userId);
 };
 

@@ -8,7 +8,7 @@ namespace qvt::customer {
 std::vector<InnerVlanStore::FreeRow> InnerVlanStore::freeRows(const QString &site)
 {
     std::vector<FreeRow> out;
-    m_db.each(QStringLiteral("select OUT_VLAN, IN_VLAN, SN from OLT where SITE=? AND ID='NA'"), {site},
+    m_db.each(QStringLiteral("select OUT_VLAN, IN_VLAN, SN from OLT where SITE=? AND ID COLLATE Latin1_General_BIN2='NA'"), {site},
               [&](const data::Row &row) { out.push_back({row.text(0), row.text(1), row.text(2)}); });
     return out;
 }
@@ -36,10 +36,12 @@ InnerVlanStore::BindResult InnerVlanStore::bind(const QString &userId, const QSt
 {
     using Outcome = BindResult::Outcome;
     BindResult r;
+    refuseFreeMarker(userId);
     m_db.transaction([&] {
         holdAllocationKey(m_db, AllocationKey::CustomerId, userId);
         const std::optional<HeldVlan> held = vlanHeldBy(m_db, userId);
-        if (held && held->id == userId) {
+        // A customer id is one id in any case, as the database finds it.
+        if (held && held->id.compare(userId, Qt::CaseInsensitive) == 0) {
             r.outcome = Outcome::IdPresent;
             r.heldInnerVlan = held->innerVlan;
             return;
@@ -57,11 +59,13 @@ InnerVlanStore::BindResult InnerVlanStore::bind(const QString &userId, const QSt
 
 int InnerVlanStore::changeMac(const QString &userId, const QString &mac)
 {
+    refuseFreeMarker(userId); // would rewrite every free row
     return m_db.exec(QStringLiteral("update OLT set MAC=? where ID=?"), {mac, userId});
 }
 
 int InnerVlanStore::release(const QString &userId)
 {
+    refuseFreeMarker(userId);
     return m_db.exec(QStringLiteral("update OLT set ID='NA', MAC='NA' where ID=?"), {userId});
 }
 

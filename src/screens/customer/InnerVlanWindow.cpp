@@ -132,17 +132,22 @@ void InnerVlanWindow::search()
     if (!id)
         return;
     QString telephone;
-    act<InnerVlanStore>([&](InnerVlanStore &store) {
-        if (const auto b = store.bindingOf(*id)) {
-            ui::setListText(ui->Combo1, b->circle);
-            ui::setListText(ui->Combo2, b->ssa);
-            ui::setListText(ui->Combo3, b->site);
-            ui::setListText(ui->Combo4, b->innerVlan);
-            ui::setListText(ui->Combo5, b->service);
-            ui->Text2->setText(b->mac);
-            ui->Text1->setText(b->id);
-            ui->Label6->setText(b->outerVlan);
+    act<InnerVlanStore>([&](InnerVlanStore &store, ui::Reply &reply) {
+        const auto b = store.bindingOf(*id);
+        if (!b) {
+            // The lists still show an earlier customer's VLAN: no script may be made of it.
+            ui->Text3->clear();
+            reply.info(titles::QvtOltInnerVlan, QStringLiteral("NO CUSTOMER %1 HOLDS AN INNER VLAN. NO SCRIPT WAS MADE.").arg(*id));
+            return;
         }
+        ui::setListText(ui->Combo1, b->circle);
+        ui::setListText(ui->Combo2, b->ssa);
+        ui::setListText(ui->Combo3, b->site);
+        ui::setListText(ui->Combo4, b->innerVlan);
+        ui::setListText(ui->Combo5, b->service);
+        ui->Text2->setText(b->mac);
+        ui->Text1->setText(b->id);
+        ui->Label6->setText(b->outerVlan);
         telephone = store.telephoneOf(ui->Text1->text()).value_or(QString());
         ui->Text3->setPlainText(radioScript(ui->Combo4->currentText(), telephone,
                                             m_ctx.settings.text(keys::RadioCpeOpsPassword),

@@ -2,31 +2,36 @@
 
 #include "data/Db.h"
 
-#include <QCryptographicHash>
-#include <QtEndian>
 
 namespace qvt::customer {
 
-bool isFreeMarker(const QString &id) { return id.trimmed().compare(QLatin1String("NA"), Qt::CaseInsensitive) == 0; }
+bool isFreeMarker(const QString &id)
+{
+    // As the most lenient engine compares: compatibility forms (fullwidth, superscript) as their
+    // plain letters, invisible characters (zero-width space, soft hyphen, joiners, variation
+    // selectors) left out, blanks around it, any case.
+    QString visible;
+    for (const QChar c : id.normalized(QString::NormalizationForm_KC)) {
+        const bool invisible = c.category() == QChar::Other_Format || c.category() == QChar::Other_Control
+                               || c == QChar(0x034F) || (c.unicode() >= 0xFE00 && c.unicode() <= 0xFE0F)
+                               || c == QChar(0x115F) || c == QChar(0x1160) || c == QChar(0x3164) || c == QChar(0xFFA0);
+        if (!invisible)
+            visible += c;
+    }
+    return visible.trimmed().compare(QLatin1String("NA"), Qt::CaseInsensitive) == 0;
+}
+
+void refuseFreeMarker(const QString &idOrNumber)
+{
+    if (isFreeMarker(idOrNumber))
+        throw ActionError(QStringLiteral("\"%1\" reads as NA, the mark of a free row, and cannot be given to a "
+                                         "customer. Nothing was changed.")
+                              .arg(idOrNumber));
+}
 
 void holdAllocationKey(data::Db &db, AllocationKey kind, const QString &value)
 {
-    // Every desk must derive the same lock from the same key: a fixed hash, not qHash.
-    const QByteArray digest =
-        QCryptographicHash::hash(value.trimmed().toCaseFolded().toUtf8(), QCryptographicHash::Sha1);
-    const qint32 key = qFromBigEndian<qint32>(digest.constData());
-    switch (db.dialect().backend()) {
-    case data::Backend::Sqlite:
-        return;
-    case data::Backend::PostgreSql:
-        db.firstRow(QStringLiteral("SELECT 1 FROM pg_advisory_xact_lock(?, ?)"), {int(kind), key});
-        return;
-    case data::Backend::SqlServer:
-        db.exec(QStringLiteral("EXEC sp_getapplock @Resource = ?, @LockMode = 'Exclusive', "
-                               "@LockOwner = 'Transaction', @LockTimeout = 10000"),
-                {QStringLiteral("qvt-allocation-%1-%2").arg(int(kind)).arg(key)});
-        return;
-    }
+    db.engine().holdKey(db, int(kind), value);
 }
 
 std::optional<HeldVlan> vlanHeldBy(data::Db &db, const QString &userId)
@@ -41,7 +46,7 @@ VlanTake takeFreeVlan(data::Db &db, const QString &site, const QString &outerVla
                       const QString &userId, const QString &mac)
 {
     const int rows = db.exec(QStringLiteral("update OLT set ID=?, MAC=? where OUT_VLAN=? AND IN_VLAN=? AND SITE=? "
-                                            "AND ID='NA'"),
+                                            "AND ID COLLATE Latin1_General_BIN2='NA'"),
                              {userId, mac, outerVlan, innerVlan, site});
     if (rows > 0)
         return {VlanTake::Result::Taken, {}};

@@ -14,9 +14,13 @@ class Db;
 // of rows that update changed is what the desk is told.
 namespace qvt::customer {
 
-// "NA" marks a free pool row. An id that the database would compare equal to it (any case,
-// blanks around it) must never be bound: the row would look free to every other desk.
+// "NA" marks a free pool row; statements test it exactly ("ID COLLATE Latin1_General_BIN2='NA'",
+// binary on every engine). An id that any engine would compare equal to it (any case, blanks
+// around it, fullwidth or superscript letters, invisible characters between them) must never
+// be bound: the row would look free to every other desk.
 bool isFreeMarker(const QString &id);
+// Throws ActionError when the customer id or number reads as the free marker.
+void refuseFreeMarker(const QString &idOrNumber);
 
 // The locks that make a desk's check-then-write on one customer atomic against the other
 // desks (two desks registering the same id, or binding the same MAC, at the same moment).

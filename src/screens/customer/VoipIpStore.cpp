@@ -13,7 +13,7 @@ QStringList VoipIpStore::bngs(const QString &circle, const QString &service)
 
 QStringList VoipIpStore::freeAddresses(const QString &service, const QString &bng)
 {
-    return m_db.column(QStringLiteral("select IP FROM VOIP WHERE SERVICE=? AND BNG=? AND ID='NA'"), {service, bng}, 0,
+    return m_db.column(QStringLiteral("select IP FROM VOIP WHERE SERVICE=? AND BNG=? AND ID COLLATE Latin1_General_BIN2='NA'"), {service, bng}, 0,
                        true);
 }
 
@@ -29,6 +29,7 @@ VoipIpStore::Assignment VoipIpStore::assign(const QString &number, const QString
 {
     using Outcome = Assignment::Outcome;
     Assignment a;
+    refuseFreeMarker(number);
     m_db.transaction([&] {
         holdAllocationKey(m_db, AllocationKey::VoiceNumber, number);
         std::optional<QString> found;
@@ -41,7 +42,7 @@ VoipIpStore::Assignment VoipIpStore::assign(const QString &number, const QString
             return;
         }
         a.heldAddress.clear();
-        if (m_db.exec(QStringLiteral("update VOIP set ID=? where IP=? AND ID='NA'"), {number, address}) > 0) {
+        if (m_db.exec(QStringLiteral("update VOIP set ID=? where IP=? AND ID COLLATE Latin1_General_BIN2='NA'"), {number, address}) > 0) {
             a.outcome = Outcome::Assigned;
             return;
         }

@@ -1,6 +1,7 @@
 #include "screens/customer/VoipIpWindow.h"
 
 #include "screens/common/NetworkDirectory.h"
+#include "screens/common/NumberRules.h"
 #include "ui/Titles.h"
 #include "screens/customer/ResourcePools.h"
 #include "screens/customer/VoipIpStore.h"
@@ -59,6 +60,11 @@ std::optional<QString> VoipIpWindow::number()
     }
     if (isFreeMarker(n)) {
         m_ctx.messages.info(titles::QvtVoip, QStringLiteral("\"NA\" MARKS A FREE VOICE IP AND CANNOT BE A NUMBER"));
+        return std::nullopt;
+    }
+    // A number that is not one could never be freed again from any screen.
+    if (!isDigitsOnly(n.trimmed())) {
+        m_ctx.messages.info(titles::QvtVoip, kNumberDigitsOnly);
         return std::nullopt;
     }
     return n;

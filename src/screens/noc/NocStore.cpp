@@ -27,38 +27,22 @@ int number(const data::Row &row, int position) { return row.value(position).toIn
 
 } // namespace
 
-QString NocStore::piece(data::Backend backend, Piece p, const QString &a, const QString &b)
+QString NocStore::accessPoints(data::Backend backend)
 {
-    switch (p) {
-    case Piece::MinutesBetween:
-        switch (backend) {
-        case data::Backend::Sqlite: return QStringLiteral("((julianday(%2) - julianday(%1)) * 1440.0)").arg(a, b);
-        case data::Backend::PostgreSql: return QStringLiteral("(EXTRACT(EPOCH FROM (%2 - %1)) / 60.0)").arg(a, b);
-        case data::Backend::SqlServer: return QStringLiteral("(DATEDIFF(second, %1, %2) / 60.0)").arg(a, b);
-        }
-        break;
-    case Piece::AccessPoints:
-        if (backend == data::Backend::PostgreSql) {
-            // Every access point once, read as a skip over the index (equipment, circle, ssa):
-            // one probe per access point instead of hashing every outage row under the
-            // case-insensitive collation.
-            return QStringLiteral(
-                "(WITH RECURSIVE points AS ("
-                "(SELECT equipment, circle, ssa FROM olt_status WHERE equipment IS NOT NULL ORDER BY equipment, circle, ssa LIMIT 1) "
-                "UNION ALL SELECT n.equipment, n.circle, n.ssa FROM points t CROSS JOIN LATERAL "
-                "(SELECT o.equipment, o.circle, o.ssa FROM olt_status o WHERE (o.equipment, o.circle, o.ssa) > (t.equipment, t.circle, t.ssa) "
-                "AND o.equipment IS NOT NULL ORDER BY o.equipment, o.circle, o.ssa LIMIT 1) n) "
-                "SELECT circle, ssa, equipment FROM points)");
-        }
-        return QStringLiteral("(SELECT DISTINCT circle, SSA, equipment FROM olt_status WHERE equipment IS NOT NULL)");
-    case Piece::DayOf:
-        // SQLite keeps date-times as ISO text: its day is the text "yyyy-mm-dd".
-        return backend == data::Backend::Sqlite ? QStringLiteral("date(%1)").arg(a) : QStringLiteral("CAST(%1 AS DATE)").arg(a);
+    if (backend == data::Backend::PostgreSql) {
+        // Every access point once, read as a skip over the index (equipment, circle, ssa): one
+        // probe per access point instead of hashing every outage row under the case-insensitive
+        // collation.
+        return QStringLiteral(
+            "(WITH RECURSIVE points AS ("
+            "(SELECT equipment, circle, ssa FROM olt_status WHERE equipment IS NOT NULL ORDER BY equipment, circle, ssa LIMIT 1) "
+            "UNION ALL SELECT n.equipment, n.circle, n.ssa FROM points t CROSS JOIN LATERAL "
+            "(SELECT o.equipment, o.circle, o.ssa FROM olt_status o WHERE (o.equipment, o.circle, o.ssa) > (t.equipment, t.circle, t.ssa) "
+            "AND o.equipment IS NOT NULL ORDER BY o.equipment, o.circle, o.ssa LIMIT 1) n) "
+            "SELECT circle, ssa, equipment FROM points)");
     }
-    return {};
+    return QStringLiteral("(SELECT DISTINCT circle, SSA, equipment FROM olt_status WHERE equipment IS NOT NULL)");
 }
-
-QString NocStore::piece(Piece p, const QString &a, const QString &b) const { return piece(m_db.dialect().backend(), p, a, b); }
 
 // ------------------------------------------------------------------------------ availability
 
@@ -105,8 +89,8 @@ data::Statement NocStore::availability(const Period &period, const Filter &filte
             "ON d.circle = p.circle AND d.SSA = p.SSA AND d.equipment = p.equipment "
             "WHERE p.equipment IS NOT NULL%6 "
             "ORDER BY 4, 5 DESC, p.circle, p.SSA, p.equipment")
-            .arg(top > 0 ? QStringLiteral("TOP %1 ").arg(top) : QString(), piece(Piece::AccessPoints),
-                 piece(Piece::MinutesBetween, QStringLiteral("s"), QStringLiteral("e")), partition, outageFilter, pointFilter);
+            .arg(top > 0 ? QStringLiteral("TOP %1 ").arg(top) : QString(), accessPoints(m_db.engine().backend()),
+                 m_db.engine().minutesBetween(QStringLiteral("s"), QStringLiteral("e")), partition, outageFilter, pointFilter);
     return {sql, params};
 }
 
@@ -194,7 +178,7 @@ std::vector<NocStore::DayCount> NocStore::perDay(const QString &sql, const QVari
 std::vector<NocStore::DayCount> NocStore::outagesPerDay(const Period &period, const Filter &filter)
 {
     QVariantList params{period.start, period.end};
-    const QString day = piece(Piece::DayOf, QStringLiteral("down_time"));
+    const QString day = m_db.engine().dayOf(QStringLiteral("down_time"));
     const QString sql = QStringLiteral("SELECT %1, COUNT(*) FROM olt_status WHERE down_time >= ? AND down_time < ? "
                                        "AND (up_time IS NULL OR up_time >= down_time)%2 GROUP BY %1")
                             .arg(day, filterSql(filter, params));
@@ -206,7 +190,7 @@ std::vector<NocStore::DayCount> NocStore::complaintsPerDay(const QString &column
 {
     QVariantList params{period.start, period.end};
     const QString sql = QStringLiteral("SELECT %1, COUNT(*) FROM complain WHERE %2 >= ? AND %2 < ?%3%4 GROUP BY %1")
-                            .arg(piece(Piece::DayOf, column), column, condition, filterSql(filter, params));
+                            .arg(m_db.engine().dayOf(column), column, condition, filterSql(filter, params));
     return perDay(sql, params);
 }
 

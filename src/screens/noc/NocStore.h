@@ -89,16 +89,10 @@ public:
     std::vector<DayCount> complaintsLoggedPerDay(const Period &period, const Filter &filter);
     std::vector<DayCount> complaintsClosedPerDay(const Period &period, const Filter &filter);
 
-    // The SQL pieces that differ between the engines, for the engine of this connection.
-    enum class Piece {
-        MinutesBetween, // %1, %2: date-times; the minutes from %1 to %2, with fractions
-        DayOf,          // %1: a date-time; its calendar day
-        AccessPoints,   // a derived table of every (circle, SSA, equipment) of olt_status, once
-    };
-    static QString piece(data::Backend backend, Piece piece, const QString &a = {}, const QString &b = {});
+    // A derived table of every (circle, SSA, equipment) of olt_status, once, on the engine.
+    static QString accessPoints(data::Backend backend);
 
 private:
-    QString piece(Piece p, const QString &a = {}, const QString &b = {}) const;
     std::vector<DayCount> perDay(const QString &sql, const QVariantList &params);
     // Complaints by the day of a date-time column in the period, with a further condition.
     std::vector<DayCount> complaintsPerDay(const QString &column, const QString &condition, const Period &period, const Filter &filter);

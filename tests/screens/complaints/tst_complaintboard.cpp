@@ -74,7 +74,14 @@ private slots:
         auto *grid = b.w->findChild<ResultGrid *>(QStringLiteral("MSHFlexGrid1"));
         QCOMPARE(grid->model()->columnCount(), 18);
         QCOMPARE(grid->model()->headerData(12, Qt::Horizontal).toString(), QStringLiteral("user id"));
-        QCOMPARE(grid->columnWidth(4), qRound(2000 * grid->logicalDpiX() / 1440.0));
+        // Widths in twips: a short column keeps its width, a longer text widens its column.
+        QCOMPARE(grid->columnWidth(0), qRound(800 * grid->logicalDpiX() / 1440.0));
+        QVERIFY(grid->columnWidth(4) >= qRound(2000 * grid->logicalDpiX() / 1440.0));
+        // No column is narrower than what it shows: the mobile (given 1200 twips, too narrow for
+        // ten digits in this font) and the close date (no width given) show whole.
+        const QFontMetrics metrics = grid->fontMetrics();
+        QVERIFY(grid->columnWidth(2) >= metrics.horizontalAdvance(ComplaintFixture::raviMobile));
+        QVERIFY(grid->columnWidth(6) >= metrics.horizontalAdvance(QStringLiteral("4/4/1990 12:00:00 AM")));
         const QString m = test::textMismatches(b.w.get(), {
             {"Combo2", "SELECT STATUS"}, {"Combo1", "SELECT CIRCLE"}, {"Combo5", ""}, {"Combo6", "SERVICE"},
             {"Combo4", "SELECT ENGINEER"}, {"Combo3", "SELECT STATUS"}, {"Text7", "START DATE"}, {"Text5", "END DATE"},

@@ -140,9 +140,9 @@ private slots:
         // Every complaint of the customer, newest number first.
         QCOMPARE(d.gridColumn(0), QStringList({QString::number(d.fixture.openNumber), QString::number(d.fixture.closedNumber)}));
         QCOMPARE(d.gridColumn(1).first(), QStringLiteral("3/5/2022 10:59:00 AM"));
-        // The search leaves the buttons as they were.
+        // The open complaint found can be updated and closed from here.
         QVERIFY(d.get<QPushButton>("Command2")->isEnabled());
-        QVERIFY(!d.get<QPushButton>("Command3")->isEnabled());
+        QVERIFY(d.get<QPushButton>("Command3")->isEnabled());
     }
 
     void searchWithoutResultSaysSoAndKeepsTheScreen_data()
@@ -203,15 +203,17 @@ private slots:
         QVERIFY2(m.isEmpty(), qPrintable(m));
         QCOMPARE(d.entries("Combo3"), QStringList({"ENG A ", "ENG B"}));
         QCOMPARE(d.gridColumn(0).size(), 2);
-        QVERIFY(d.get<QPushButton>("Command2")->isEnabled());
-        QVERIFY(d.get<QPushButton>("Command3")->isEnabled());
+        // The complaint is closed: neither updated nor closed again from here.
+        QVERIFY(!d.get<QPushButton>("Command2")->isEnabled());
+        QVERIFY(!d.get<QPushButton>("Command3")->isEnabled());
 
-        // Enter in the search box moves to Search User.
+        // Enter in the search box moves to the next box, never onto a button.
         auto *key = d.get<QLineEdit>("Text1");
         key->setFocus();
         QTest::keyClicks(key, ComplaintFixture::neha);
         QTest::keyClick(key, Qt::Key_Enter);
-        QCOMPARE(QApplication::focusWidget(), d.get<QPushButton>("Command8"));
+        QVERIFY(QApplication::focusWidget() != key);
+        QVERIFY(!qobject_cast<QAbstractButton *>(QApplication::focusWidget()));
     }
 
     void loadingAnUnknownNumberKeepsTheComplaintFields_data()
@@ -346,7 +348,9 @@ private slots:
         QCOMPARE(d.lastMessage(), msg("QVT CRM", QStringLiteral("COMPLAINT UPDATED")));
         QCOMPARE(d.db->select(QStringLiteral("select status, pending, cat from complain where ID=?"), {number.toInt()}).first(),
                  QStringList({"OPEN", "1", "SITE DOWN"}));
-        QCOMPARE(d.shown("Text10"), QStringLiteral("line fixed")); // the remark stays
+        // The desk shows the stored state: the status, and no remark to be added twice.
+        QCOMPARE(d.shown("Label34"), QStringLiteral("OPEN"));
+        QCOMPARE(d.shown("Text10"), QString());
 
         d.t.session.UserName = QStringLiteral("RAVI KUMAR");
         d.t.clock.current = QDateTime(QDate(2022, 3, 5), QTime(15, 7));
@@ -367,6 +371,7 @@ private slots:
                      .first(),
                  QStringList({description, "CLOSED", "3/5/2022 4:30:00 PM", "6", kUser, "OTHER"}));
         QCOMPARE(d.shown("Label7"), description);
+        QCOMPARE(d.shown("Label34"), QStringLiteral("CLOSED"));
         // The complaint-closed hook for the complaint's mobile, started and not waited for.
         QCOMPARE(d.t.http.detached.size(), 1);
         QCOMPARE(d.t.http.detached.first().url,
@@ -387,8 +392,31 @@ private slots:
         QCOMPARE(d.db->scalar(QStringLiteral("select status from complain where ID=?"), {d.fixture.openNumber}), QStringLiteral("CLOSED"));
         QVERIFY(d.t.http.detached.isEmpty());
         QCOMPARE(QApplication::focusWidget(), d.get<QWidget>("Text3"));
-        // Loading another complaint enables the buttons again.
-        d.loadComplaint(QString::number(d.fixture.closedNumber));
+    }
+
+    // A closed complaint is not closed again: the desk offers neither button for it, and the
+    // statement leaves it alone when a second press comes all the same (another desk, an old
+    // screen), so the close date and the closing credit stay the first closer's.
+    void closedComplaintIsNotClosedAgain()
+    {
+        Desk d;
+        const QString number = QString::number(d.fixture.closedNumber);
+        d.loadComplaint(number);
+        QCOMPARE(d.shown("Label34"), QStringLiteral("CLOSED"));
+        QVERIFY(!d.get<QPushButton>("Command2")->isEnabled());
+        QVERIFY(!d.get<QPushButton>("Command3")->isEnabled());
+
+        const auto before = d.db->select(QStringLiteral("select * from complain order by ID"));
+        d.get<QPushButton>("Command3")->setEnabled(true);
+        d.click("Command3");
+        QCOMPARE(d.lastMessage(), msg("QVT", QStringLiteral("COMPLAIN NUMBER ") + number + QStringLiteral(" IS ALREADY CLOSED")));
+        QCOMPARE(d.db->select(QStringLiteral("select * from complain order by ID")), before);
+        QVERIFY(d.t.http.detached.isEmpty());
+        QVERIFY(!d.get<QPushButton>("Command3")->isEnabled());
+
+        // A customer found with an open complaint can have it closed from the search.
+        d.search(ComplaintFixture::ravi);
+        QCOMPARE(d.shown("Text6"), QString::number(d.fixture.openNumber));
         QVERIFY(d.get<QPushButton>("Command2")->isEnabled());
         QVERIFY(d.get<QPushButton>("Command3")->isEnabled());
     }

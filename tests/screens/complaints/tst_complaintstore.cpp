@@ -169,6 +169,12 @@ private slots:
         QCOMPARE(store.close(number, QStringLiteral("@closed"), closed, 18, QStringLiteral("RAVI KUMAR"), QStringLiteral("WIRE DOWN")), 1);
         QCOMPARE(tdb->select(QStringLiteral("select description, status, [close date], pending, ne, cat from complain where ID=?"), {number}).first(),
                  QStringList({"SITE  DOWN@u1 it's@u2@closed", "CLOSED", "3/6/2022 9:30:00 AM", "18", "RAVI KUMAR", "WIRE DOWN"}));
+        // A closed complaint is not closed again: its history, close date and closer stay.
+        QCOMPARE(store.close(number, QStringLiteral("@closed again"), closed.addDays(1), 42, QStringLiteral("ASHA VERMA"),
+                             QStringLiteral("OTHER")),
+                 0);
+        QCOMPARE(tdb->select(QStringLiteral("select description, status, [close date], pending, ne, cat from complain where ID=?"), {number}).first(),
+                 QStringList({"SITE  DOWN@u1 it's@u2@closed", "CLOSED", "3/6/2022 9:30:00 AM", "18", "RAVI KUMAR", "WIRE DOWN"}));
         // An update reopens a closed complaint and keeps its close date.
         QCOMPARE(store.appendUpdate(number, QStringLiteral("@again"), 19, QStringLiteral("OTHER")), 1);
         QCOMPARE(tdb->select(QStringLiteral("select status, [close date] from complain where ID=?"), {number}).first(),

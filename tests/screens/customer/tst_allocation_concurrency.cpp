@@ -27,6 +27,8 @@ enum class Told { Registered, NoFreeVlan, Refused, Failed };
 struct DeskResult {
     Told told = Told::Failed;
     RegistrationResult::Outcome refusal = RegistrationResult::Outcome::MissingData;
+    QString innerVlan; // the VLAN the desk was told it got
+    int lostRaces = 0;
     QString error;
 };
 
@@ -49,7 +51,9 @@ NewCustomer customerOfDesk(int desk, const QString &userId)
 
 // One desk: the site choice proposes a free VLAN, SUBMIT registers; a VLAN lost to another desk
 // is replaced by the next proposal, as the screen does.
-DeskResult registerAtDesk(const data::ConnectionFactory &factory, int desk, const QString &userId, std::latch &start)
+// With nextFree, SUBMIT takes the site's next free VLAN itself when the proposal was lost.
+DeskResult registerAtDesk(const data::ConnectionFactory &factory, int desk, const QString &userId, std::latch &start,
+                          bool nextFree = false)
 {
     DeskResult result;
     start.arrive_and_wait();
@@ -65,11 +69,14 @@ DeskResult registerAtDesk(const data::ConnectionFactory &factory, int desk, cons
             NewCustomer c = customerOfDesk(desk, userId);
             c.outerVlan = proposal->outerVlan;
             c.innerVlan = proposal->innerVlan;
+            c.nextFreeIfTaken = nextFree;
             const RegistrationResult r = store.registerCustomer(c, QDate(2022, 3, 5));
             if (r.outcome == RegistrationResult::Outcome::Registered) {
                 result.told = Told::Registered;
+                result.innerVlan = r.innerVlan;
                 return result;
             }
+            ++result.lostRaces;
             if (r.outcome != RegistrationResult::Outcome::VlanTaken) {
                 result.told = Told::Refused;
                 result.refusal = r.outcome;
@@ -111,12 +118,19 @@ private slots:
     void initTestCase_data() { TestDatabase::addBackendRows(); }
     void init() { failOnUnexpectedWarnings(); }
 
+    void eightDesksNeverShareAnInnerVlan_data()
+    {
+        QTest::addColumn<bool>("nextFree");
+        QTest::newRow("lost proposal told") << false;
+        QTest::newRow("next free taken") << true;
+    }
     void eightDesksNeverShareAnInnerVlan()
     {
+        QFETCH(bool, nextFree);
         QVT_OPEN_DATABASE(tdb);
         seedPool(*tdb);
         const auto results = runDesks([&](int desk, std::latch &start) {
-            return registerAtDesk(tdb->factory(), desk, QStringLiteral("desk%1@ftthzaru").arg(desk), start);
+            return registerAtDesk(tdb->factory(), desk, QStringLiteral("desk%1@ftthzaru").arg(desk), start, nextFree);
         });
 
         int registered = 0;
@@ -133,12 +147,18 @@ private slots:
                 QCOMPARE(vlans.size(), 1);
                 QCOMPARE(vlans.first(), QStringList({kSite, customerOfDesk(desk, id).mac}));
                 QCOMPARE(customers, QStringLiteral("1"));
+                QCOMPARE(tdb->scalar(QStringLiteral("select IN_VLAN from OLT where ID=?"), {id}), r.innerVlan);
             } else {
                 QCOMPARE(vlans.size(), 0);
                 QCOMPARE(customers, QStringLiteral("0"));
             }
         }
         QCOMPARE(registered, kFreeVlans);
+        if (nextFree) {
+            // A desk loses a race only when no free VLAN was left to take instead.
+            for (const DeskResult &r : results)
+                QVERIFY(r.told == Told::NoFreeVlan || r.lostRaces == 0);
+        }
         QCOMPARE(tdb->scalar(QStringLiteral("select count(*) from OLT where SITE=? AND ID='NA'"), {kSite}),
                  QStringLiteral("0"));
         QCOMPARE(tdb->scalar(QStringLiteral("select ID from OLT where SITE='OTHER-OLT'")), QStringLiteral("NA"));

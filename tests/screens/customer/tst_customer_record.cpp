@@ -6,6 +6,7 @@
 
 #include "screens/customer/CustomerRecord.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -180,7 +181,8 @@ private slots:
         QTest::newRow("one message per stored row") << "cdata:new@ftthzaru;cdata:new@ftthzaru  " << id << "" << ""
                                                     << QStringList{"RECORD ALREADY INSERTED IN CDATA", "RECORD ALREADY INSERTED IN CDATA"}
                                                     << false << "101" << "ADDRESS";
-        QTest::newRow("id differing in case") << "cdata:NEW@FTTHZARU" << id << "" << "" << success << true << "101" << "ADDRESS";
+        QTest::newRow("id differing in case") << "cdata:NEW@FTTHZARU" << id << "" << ""
+                                              << QStringList{"RECORD ALREADY INSERTED IN CDATA"} << false << "101" << "ADDRESS";
         QTest::newRow("id holding a VLAN") << "bound:104" << id << "" << ""
                                            << QStringList{"ID ALREADY PRESENT INNER VLAN DB"} << false << "104" << "ADDRESS";
         QTest::newRow("MAC bound elsewhere") << "" << id << "AA:BB:CC:DD:EE:01" << ""
@@ -236,6 +238,59 @@ private slots:
         QCOMPARE(d.button("Command1")->isEnabled(), !stored);
         QCOMPARE(d.list("Combo6")->currentText(), combo6);
         QCOMPARE(d.box("Text4")->text(), text4);
+    }
+
+    // A mobile number is digits: anything else is refused before anything is written (the
+    // complaint desk could never take such a customer).
+    void mobileMustBeDigits_data()
+    {
+        QTest::addColumn<QString>("mobile");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("letters") << "abc" << false;
+        QTest::newRow("letter O for zero") << "98151O0000" << false;
+        QTest::newRow("blank inside") << "98151 00000" << false;
+        QTest::newRow("blanks only") << "   " << false;
+        QTest::newRow("digits") << "9815100000" << true;
+        QTest::newRow("digits with blanks around") << " 09815100000 " << true;
+    }
+    void mobileMustBeDigits()
+    {
+        QFETCH(QString, mobile);
+        QFETCH(bool, stored);
+        auto db = TestDatabase::sqlite();
+        seedNetwork(*db);
+        Desk d(*db);
+        QVERIFY(d.chooseSiteAndEngineer());
+        d.box("Text1")->setText(QStringLiteral("new@ftthzaru"));
+        d.box("Text3")->setText(mobile);
+        d.button("Command1")->click();
+        QCOMPARE(customerRows(*db), stored ? 1 : 0);
+        QCOMPARE(oltOwner(*db, QStringLiteral("101")), stored ? QStringLiteral("new@ftthzaru") : QStringLiteral("NA"));
+        QCOMPARE(d.t.messages.last(), stored ? QStringLiteral("DATA SUBMITTED SUCCESSFULY")
+                                             : QStringLiteral("PLEASE ENTER THE MOBILE NUMBER IN DIGITS ONLY"));
+    }
+
+    // Enter moves from box to box in reading order and never onto a button: a blank typed next
+    // must not press CHECK LDAP (which would overwrite the address and empty the sites).
+    void enterMovesFromBoxToBox()
+    {
+        auto db = TestDatabase::sqlite();
+        seedNetwork(*db);
+        Desk d(*db);
+        d.w->show();
+        QVERIFY(QTest::qWaitForWindowActive(d.w.get()));
+        QStringList visited{QStringLiteral("Text1")};
+        d.box("Text1")->setFocus();
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QWidget *now = QApplication::focusWidget();
+            QVERIFY2(!qobject_cast<QAbstractButton *>(now), qPrintable(now->objectName()));
+            visited << (qobject_cast<QComboBox *>(now->parentWidget()) ? now->parentWidget() : now)->objectName();
+        }
+        QCOMPARE(visited, QStringList({"Text1", "Text2", "Text3", "Text4", "Combo2"}));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(d.t.browsers.view(QStringLiteral("WebBrowser1"))->loaded.isEmpty()); // CHECK LDAP was not pressed
+        QCOMPARE(d.box("Text4")->text(), QStringLiteral("ADDRESS"));
     }
 
     void storesTheThirtyValues()

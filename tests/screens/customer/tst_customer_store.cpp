@@ -24,7 +24,9 @@ private slots:
         QTest::addColumn<int>("duplicates");
         QTest::newRow("same id") << QStringList{"abc@ftth"} << "abc@ftth" << 1;
         QTest::newRow("blanks around the stored id") << QStringList{"  abc@ftth ", "abc@ftth"} << "abc@ftth" << 2;
-        QTest::newRow("other case") << QStringList{"ABC@ftth", "Abc@Ftth "} << "abc@ftth" << 0;
+        // Caps Lock makes no second customer: the id is one id however it is typed.
+        QTest::newRow("other case") << QStringList{"ABC@ftth", "Abc@Ftth "} << "abc@ftth" << 2;
+        QTest::newRow("other case, typed") << QStringList{"vikas.j@ftth"} << "VIKAS.J@FTTH" << 1;
         QTest::newRow("typed with blanks") << QStringList{"abc@ftth"} << " abc@ftth" << 0;
         QTest::newRow("tab is not a blank") << QStringList{"\tabc@ftth"} << "abc@ftth" << 0;
         QTest::newRow("quote in the id") << QStringList{"o'brien@ftth "} << "o'brien@ftth" << 1;

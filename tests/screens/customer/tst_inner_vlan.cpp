@@ -96,6 +96,8 @@ private slots:
                                            << "new@ftth/CC:2D:E0:0C:8A:5A" << "101";
         QTest::newRow("id already holding a VLAN") << "taken@ftth" << "101" << "301" << "ID ALREADY PRESENT" << "NA/NA"
                                                    << "105";
+        QTest::newRow("id in other case already holding a VLAN") << "TAKEN@FTTH" << "101" << "301" << "ID ALREADY PRESENT" << "NA/NA"
+                                                   << "105";
         QTest::newRow("VLAN of another customer")
             << "new@ftth" << "105" << "301"
             << "INNER VLAN 105 OF BPL-OLT-1 IS ALREADY GIVEN TO taken@ftth. NOTHING WAS CHANGED." << "NA/NA" << "105";
@@ -150,13 +152,22 @@ private slots:
                                                        QStringLiteral("r9m@tkwl"), QStringLiteral("k@vnr5ut"));
         QCOMPARE(d.script(), QString(expected).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 
-        // An id without a customer row: the identity lines carry no number.
+        // An id that holds an inner VLAN but has no customer row: the identity lines carry no number.
+        execute(*db, QStringLiteral("update OLT set ID=?, MAC=? where SITE=? AND IN_VLAN=?"),
+                {QStringLiteral("nocdata@ftth"), QStringLiteral("AA:BB:CC:DD:EE:02"), kSite, QStringLiteral("102")});
         d.t.settings.set(keys::RadioAdminPassword, QStringLiteral("adm1n"));
-        d.box("Text1")->setText(QStringLiteral("nobody@ftth"));
+        d.box("Text1")->setText(QStringLiteral("nocdata@ftth"));
         d.button("Command2")->click();
-        QVERIFY(d.script().contains(QStringLiteral("\n/system identity set name=-105\n")));
+        QVERIFY(d.script().contains(QStringLiteral("\n/system identity set name=-102\n")));
         QVERIFY(d.script().contains(QStringLiteral("password=adm1n  group=write")));
         QVERIFY(d.t.messages.shown().isEmpty());
+
+        // An id that holds no inner VLAN gets no script, least of all one with the VLAN of the
+        // customer shown before.
+        d.box("Text1")->setText(QStringLiteral("nobody@ftth"));
+        d.button("Command2")->click();
+        QCOMPARE(d.script(), QString());
+        QCOMPARE(d.t.messages.texts(), QStringList{"NO CUSTOMER nobody@ftth HOLDS AN INNER VLAN. NO SCRIPT WAS MADE."});
     }
 
     void macAndRelease_data()

@@ -71,6 +71,10 @@ private slots:
             << "10.99.0.9";
         QTest::newRow("no address chosen") << "07551112222" << "" << "PLEASE SELECT THE IP ADDRESS" << "NA" << "";
         QTest::newRow("empty number") << "" << "10.50.0.1" << "PLEASE ENTER NUMBER" << "NA" << "10.50.0.1";
+        // A number that is not one would hold the address for good: no screen could free it.
+        QTest::newRow("letters as number") << "abc" << "10.50.0.1" << "PLEASE ENTER THE NUMBER IN DIGITS ONLY" << "NA" << "10.50.0.1";
+        QTest::newRow("blank inside the number") << "0755 1112222" << "10.50.0.1" << "PLEASE ENTER THE NUMBER IN DIGITS ONLY" << "NA"
+                                                 << "10.50.0.1";
         QTest::newRow("free marker as number") << "nA " << "10.50.0.1"
                                                << "\"NA\" MARKS A FREE VOICE IP AND CANNOT BE A NUMBER" << "NA"
                                                << "10.50.0.1";

@@ -6,6 +6,7 @@
 
 #include "data/DateTexts.h"
 #include "data/Db.h"
+#include "data/Engine.h"
 #include "screens/noc/NocStore.h"
 
 #include <QtTest>
@@ -196,11 +197,11 @@ private slots:
             for (const data::Statement &st : {store.availability(NocFixture::period(), both, 10), store.availability(NocFixture::period(), {}),
                                               store.ageing(NocStore::AgeingBy::Ssa, limits, both), store.ageing(NocStore::AgeingBy::Engineer, limits, {})}) {
                 QCOMPARE(st.sql.count(u'?'), st.params.size());
-                const QString sql = db.dialect().translate(st.sql);
+                const QString sql = db.engine().translate(st.sql);
                 QCOMPARE(sql.count(u'?'), st.params.size());
             }
         }
-        const data::Dialect ms(data::Backend::SqlServer);
+        const data::Engine &ms = data::Engine::of(data::Backend::SqlServer);
         data::DatabaseConfig config;
         config.backend = data::Backend::SqlServer;
         data::ConnectionFactory factory(config);
@@ -211,10 +212,7 @@ private slots:
         QVERIFY(worst.sql.contains(QStringLiteral("SUM((DATEDIFF(second, s, e) / 60.0)) AS minutes")));
         QVERIFY(!worst.sql.contains(QStringLiteral("WITH "))); // SQL Server takes no CTE inside the grid's COUNT
         QCOMPARE(ms.translate(worst.sql), worst.sql);
-        QCOMPARE(NocStore::piece(data::Backend::SqlServer, NocStore::Piece::DayOf, QStringLiteral("[issue date]")), QStringLiteral("CAST([issue date] AS DATE)"));
-        QCOMPARE(NocStore::piece(data::Backend::Sqlite, NocStore::Piece::DayOf, QStringLiteral("down_time")), QStringLiteral("date(down_time)"));
-        QCOMPARE(NocStore::piece(data::Backend::PostgreSql, NocStore::Piece::MinutesBetween, QStringLiteral("s"), QStringLiteral("e")),
-                 QStringLiteral("(EXTRACT(EPOCH FROM (e - s)) / 60.0)"));
+        QCOMPARE(ms.dayOf(QStringLiteral("[issue date]")), QStringLiteral("CAST([issue date] AS DATE)"));
     }
 };
 

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "data/DatabaseConfig.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+
+class QSqlDatabase;
+class QSqlError;
+
+namespace qvt::data {
+
+class Db;
+
+// What differs between the database engines the program runs on (SQLite, PostgreSQL, SQL
+// Server). One object per engine, without state, shared by every thread; each engine overrides
+// only what it does differently. Statements are written once, in SQL Server form ([bracketed
+// names], TOP n) with ? for every value, and translate() maps them for the engine connected.
+class Engine {
+public:
+    virtual ~Engine() = default;
+
+    static const Engine &of(Backend backend);
+
+    virtual Backend backend() const = 0;
+    // The URL scheme and the name in messages: "sqlite", "postgresql", "mssql".
+    virtual QString name() const = 0;
+    // The server's port when the URL names none (0 for a file).
+    virtual int defaultPort() const { return 0; }
+
+    // ---- connection set-up
+    // The Qt database driver.
+    virtual QString driverName() const = 0;
+    // Names the database, server, login and connection options on a new connection. Throws
+    // DbError when the connection must not be made (an SQLite file that does not exist).
+    virtual void configure(QSqlDatabase &db, const DatabaseConfig &config, bool allowCreate) const = 0;
+    // Statements run once on every new connection.
+    virtual QStringList sessionStatements() const { return {}; }
+    // The network socket of an open connection, for the statement time limit (-1: none, the
+    // engine keeps its own limit).
+    virtual int socketOf(const QSqlDatabase &db) const;
+
+    // ---- statements
+    // The statement in this engine's form.
+    virtual QString translate(const QString &sqlServerSql) const { return sqlServerSql; }
+    // "<column> + ?" appending a text parameter to a text column (NULL counts as empty).
+    virtual QString appendText(const QString &column) const;
+    // The insert with the new identity value returned as the single row of its result; an
+    // empty text when the statement is no "INSERT ... VALUES(...)".
+    virtual QString insertReturningId(const QString &insertSql, const QString &idColumn) const;
+    // Starts a transaction that takes the write lock where the engine needs it at once.
+    virtual QString beginTransaction() const { return QStringLiteral("BEGIN"); }
+    // An SQL expression: whole calendar days from the date-time `from` to `to` (each a column,
+    // a ? or another expression), counted by date alone: 23:59 to 00:01 the next day is 1.
+    virtual QString calendarDaysBetween(const QString &from, const QString &to) const = 0;
+    // An SQL expression: the minutes from the date-time `from` to `to`, with fractions.
+    virtual QString minutesBetween(const QString &from, const QString &to) const = 0;
+    // An SQL expression: the calendar day of the date-time expression.
+    virtual QString dayOf(const QString &expression) const { return QStringLiteral("CAST(%1 AS DATE)").arg(expression); }
+    // An SQL expression: the server's clock, as a wall-clock date-time.
+    virtual QString serverNow() const = 0;
+    // An SQL condition: the text expression is the word byte for byte, with case and with
+    // trailing blanks counting, although the schema compares texts without regard to case.
+    // The word is a fixed piece of the program.
+    virtual QString equalsExactly(const QString &expression, const QString &word) const = 0;
+    // True when grouping rows also by the columns of the index that found them is cheaper than
+    // grouping by the wanted values alone (SQLite: one pass in index order, no sorting).
+    virtual bool groupsInIndexOrder() const { return false; }
+    // The statement that refreshes the planner's statistics after a bulk load (empty: none).
+    virtual QString refreshStatistics() const { return QStringLiteral("ANALYZE"); }
+
+    // ---- values
+    // A date-time as this engine stores it: the wall-clock time of the desk, no time zone.
+    virtual QVariant bindableDateTime(const QDateTime &time) const = 0;
+
+    // ---- locks
+    // Inside a transaction: waits until no other desk holds the key (kind, value), then holds
+    // it until the transaction ends. Values compare without regard to case and surrounding
+    // blanks. Throws DbError when the lock cannot be had.
+    void holdKey(Db &db, int kind, const QString &value) const;
+
+    // ---- schema and bulk loads
+    // The resource holding the CREATE statements of the schema.
+    virtual QString schemaResource() const = 0;
+    // Runs insertRows, which writes rows with explicit values in the identity column of the
+    // table, and lets later inserts number after them. Inside a transaction.
+    virtual void insertExplicitIdentity(Db &db, const QString &table, const QString &column,
+                                        const std::function<void()> &insertRows) const;
+
+    // ---- errors
+    // True when the database rejected the statement as written (unknown table or column, bad
+    // syntax): a fault of the program, not of the database or the network.
+    virtual bool isProgramFault(const QSqlError &error) const = 0;
+    // True when another connection holds the lock the statement needed (SQLite's busy file).
+    virtual bool isBusy(const QSqlError &error) const;
+    // True when the server or a pooler in front of it has no connection to give.
+    virtual bool isServerFull(const QSqlError &error) const;
+
+    // True when values go into the statement text, escaped by the driver, rather than to a
+    // server-side prepared statement (a named one outlives its transaction, which a pooler in
+    // transaction mode does not allow).
+    virtual bool bindsInText() const { return false; }
+
+protected:
+    Engine() = default;
+    // The lock itself, on the fixed 32-bit digest of the value that every desk derives alike.
+    virtual void holdHashedKey(Db &db, int kind, qint32 key) const = 0;
+};
+
+} // namespace qvt::data

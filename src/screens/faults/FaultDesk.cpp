@@ -1,0 +1,452 @@
+#include "screens/faults/FaultDesk.h"
+
+#include "app/Clock.h"
+#include "app/FormNames.h"
+#include "app/MachineIdentity.h"
+#include "app/ScreenRegistry.h"
+#include "app/Settings.h"
+#include "data/DateTexts.h"
+#include "net/Mailer.h"
+#include "net/Notifications.h"
+#include "screens/faults/CircleDirectory.h"
+#include "screens/faults/EquipmentDirectory.h"
+#include "screens/faults/SsaDirectory.h"
+#include "screens/faults/TypedNumber.h"
+#include "ui/FormKeys.h"
+#include "ui/ResultGrid.h"
+#include "ui/Titles.h"
+#include "ui_FaultDesk.h"
+
+namespace qvt {
+
+namespace {
+
+using ui::Reply;
+
+const QStringList kFaultTypes = {QStringLiteral("SITE DOWN"), QStringLiteral("LINK FLAPPING"),
+                                 QStringLiteral("BANDWIDTH ISSUE"), QStringLiteral("AP DOWN")};
+const int kColumnWidths[] = {900, 2000, 2000, 2000, 5000, 1200};
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString noSuchFault(const QString &numberText)
+{
+    return QStringLiteral("FT NUMBER ") + numberText.trimmed() + QStringLiteral(" DOES NOT EXIST");
+}
+
+// The tunnel id shown by Label3 ("OUTER VLAN : 301", "TUNNEL ID : 301"), trimmed.
+QString tunnelIdOf(const QString &caption) { return caption.mid(12).trimmed(); }
+
+} // namespace
+
+FaultDesk::FaultDesk(AppContext &context, QWidget *parent) : Screen(context, parent), ui(std::make_unique<Ui::FaultDesk>())
+{
+    ui->setupUi(this);
+    for (QComboBox *combo : {ui->Combo1, ui->Combo2, ui->Combo3, ui->Combo4, ui->Combo5})
+        ui::prepareList(combo);
+    ui::enterMovesFocus({ui->Text1, ui->Text2});
+    ui::onFocusLost(ui->Text1, [this] { loadFault(); });
+    ui::onClick(ui->Text1, [this] {
+        ui->Text1->clear();
+        ui->Text3->clear();
+    });
+
+    connect(ui->Combo1, &QComboBox::activated, this, &FaultDesk::circleChosen);
+    connect(ui->Combo2, &QComboBox::activated, this, &FaultDesk::ssaChosen);
+    connect(ui->Combo3, &QComboBox::activated, this, &FaultDesk::siteChosen);
+    connect(ui->Combo4, &QComboBox::activated, this, &FaultDesk::equipmentChosen);
+    connect(ui->Command1, &QPushButton::clicked, this, &FaultDesk::openFault);
+    connect(ui->Command2, &QPushButton::clicked, this, &FaultDesk::updateFault);
+    connect(ui->Command4, &QPushButton::clicked, this, &FaultDesk::closeFault);
+    connect(ui->Label5, &ui::ClickableLabel::clicked, this, &FaultDesk::openCircleDirectory);
+    connect(ui->Label6, &ui::ClickableLabel::clicked, this, &FaultDesk::openSsaDirectory);
+    connect(ui->Label8, &ui::ClickableLabel::clicked, this, &FaultDesk::openEquipmentDirectory);
+
+    // Screen load.
+    for (int column = 0; column < int(std::size(kColumnWidths)); ++column)
+        ui->MSHFlexGrid1->setColumnWidthTwips(column, kColumnWidths[column]);
+    act<FaultStore>([&](FaultStore &store) {
+        ui::addEntries(ui->Combo1, store.network().circles(NetworkDirectory::Trim::Yes));
+        showFaults(store, FaultStore::openFaults(), true);
+    });
+    ui::addEntries(ui->Combo5, kFaultTypes);
+}
+
+FaultDesk::~FaultDesk() = default;
+
+QString FaultDesk::mobileDigits(const QString &stored)
+{
+    QString digits;
+    for (const QChar c : stored) {
+        if (c.isSpace())
+            continue;
+        if (c < u'0' || c > u'9')
+            return {};
+        digits += c;
+    }
+    return digits;
+}
+
+QString FaultDesk::addressList(const QString &joined)
+{
+    QStringList out;
+    for (const QString &entry : joined.split(u';')) {
+        if (!entry.trimmed().isEmpty())
+            out << entry.trimmed();
+    }
+    return out.join(u';');
+}
+
+QDateTime FaultDesk::eventTime() const
+{
+    const QDateTime now = m_ctx.clock.now();
+    return QDateTime(now.date(), QTime(now.time().hour(), now.time().minute()));
+}
+
+void FaultDesk::showFaults(FaultStore &store, const data::Statement &statement, bool count)
+{
+    ui->MSHFlexGrid1->bind(store.db(), statement);
+    if (count)
+        ui->Label9->setText(rowCounterText(ui->MSHFlexGrid1->dataRowCount()));
+}
+
+void FaultDesk::showSiteState()
+{
+    QPalette palette = ui->Label3->palette();
+    palette.setColor(QPalette::Window, m_siteLive == QLatin1String("UP") ? QColor(0, 255, 0) : QColor(255, 0, 0));
+    ui->Label3->setPalette(palette);
+}
+
+QString FaultDesk::operatorName(FaultStore &store)
+{
+    if (const auto name = store.userAtMachine(m_ctx.machine.machineMac()))
+        m_operatorName = *name;
+    if (m_operatorName.isEmpty())
+        return m_ctx.session.UserName;
+    return m_operatorName;
+}
+
+// ------------------------------------------------------------------------------ selection half
+
+void FaultDesk::circleChosen()
+{
+    act<FaultStore>([&](FaultStore &store) {
+        const QString circle = ui->Combo1->currentText();
+        const QStringList ssas = store.network().ssas(circle, NetworkDirectory::Trim::Yes);
+        ui::clearList(ui->Combo2);
+        ui::addEntries(ui->Combo2, ssas);
+        showFaults(store, FaultStore::openFaultsOfCircle(circle), true);
+    });
+}
+
+void FaultDesk::ssaChosen()
+{
+    act<FaultStore>([&](FaultStore &store) {
+        const QString ssa = ui->Combo2->currentText();
+        QStringList sites = store.network().accessSites(ui->Combo1->currentText(), ssa);
+        for (QString &site : sites)
+            site = site.trimmed();
+        ui::clearList(ui->Combo3);
+        ui::addEntries(ui->Combo3, sites);
+        showFaults(store, FaultStore::openFaultsOfSsa(ssa), true);
+    });
+}
+
+void FaultDesk::siteChosen()
+{
+    ui::clearList(ui->Combo4);
+    for (QLabel *label : {ui->Label1, ui->Label2, ui->Label3})
+        label->clear();
+    act<FaultStore>([&](FaultStore &store) {
+        ui::addEntries(ui->Combo4, store.equipmentEntries(ui->Combo1->currentText(), ui->Combo2->currentText(),
+                                                          ui->Combo3->currentText()));
+    });
+}
+
+void FaultDesk::equipmentChosen()
+{
+    const bool done = act<FaultStore>([&](FaultStore &store) {
+        const auto site = store.siteDetails(ui->Combo1->currentText(), ui->Combo2->currentText(), ui->Combo3->currentText());
+        if (!site)
+            return;
+        ui->Label1->setText(QStringLiteral("SERVICE: ") + site->service.trimmed());
+        ui->Label2->setText(QStringLiteral("IP: ") + site->ip.trimmed());
+        ui->Label3->setText(QStringLiteral("OUTER VLAN : ") + site->vlan.trimmed());
+        ui->Label10->setText(site->users);
+        m_siteLive = site->live.trimmed();
+    });
+    if (done)
+        showSiteState();
+}
+
+void FaultDesk::openFault()
+{
+    const auto wait = startWait({ui->Command1, ui->Command2, ui->Command4});
+    if (!wait)
+        return;
+    const QString circle = ui->Combo1->currentText();
+    const QString ssa = ui->Combo2->currentText();
+    const QString site = ui->Combo3->currentText();
+    const QString type = ui->Combo5->currentText();
+    const QString tunnelId = tunnelIdOf(ui->Label3->text());
+    const QString users = ui->Label10->text();
+    const QDateTime opened = eventTime();
+
+    qint64 number = 0;
+    FaultStore::Contacts contacts;
+    bool haveContacts = false;
+    const bool stored = act<FaultStore>([&](FaultStore &store, Reply &reply) {
+        if (circle.isEmpty() || ssa.isEmpty() || site.isEmpty() || ui->Combo4->currentText().isEmpty() || type.isEmpty()) {
+            reply.info(titles::Zaru, QStringLiteral("PLEASE FILL ALL THE DATA"));
+        } else if (tunnelId.isEmpty()) {
+            // No equipment row was chosen (or its text was typed): the fault would have no tunnel.
+            reply.info(titles::Zaru, QStringLiteral("PLEASE CHOOSE THE EQUIPMENT FROM THE LIST: THE SITE SHOWS NO TUNNEL ID"));
+        } else {
+            FaultStore::NewFault f;
+            f.circle = circle;
+            f.ssa = ssa;
+            f.site = site;
+            f.history = data::formatEventTime(opened) + QStringLiteral(" FAULT OPEN BY: ") + operatorName(store) + kCrLf
+                + QStringLiteral("FAULT: ") + type;
+            f.opened = opened;
+            f.tunnelId = tunnelId;
+            f.users = users;
+            number = store.open(f);
+            reply.info(titles::Zaru, QStringLiteral("Fault Submitted Successfully with FT No") + QString::number(number));
+            haveContacts = skipStep([&] { contacts = store.contacts(ssa, circle); });
+        }
+        skipStep([&] { showFaults(store, FaultStore::openFaults(), false); });
+    });
+    if (!stored || number == 0)
+        return;
+    const QString n = QString::number(number);
+    if (!haveContacts) {
+        reportFailures(QStringLiteral("FAULT ") + n + QStringLiteral(" IS STORED"),
+                       {QStringLiteral("READING THE CONTACTS OF SSA ") + ssa + QStringLiteral(" (NO ONE WAS TOLD)")});
+        return;
+    }
+    askReminder(contacts);
+
+    const Settings &s = m_ctx.settings;
+    net::MailMessage mail;
+    mail.to = contacts.sdeBbEmail + u';' + contacts.sdeTxEmail + u';' + contacts.email;
+    mail.cc = contacts.gmEmail + s.text(keys::FaultOpenCcList);
+    mail.subject = QStringLiteral("QVT##") + circle + QStringLiteral("##") + ssa + QStringLiteral("##") + site
+        + QStringLiteral("##") + n;
+    mail.htmlBody = QStringLiteral("Dear Team,<BR><BR> New Fault open for Subjected Site Details are as follows <BR>FAULT ID : ")
+        + n + QStringLiteral("<BR>FAULT : ") + net::htmlEscaped(type) + QStringLiteral("<BR>FAULT OPEN TIME : ")
+        + data::formatEventTime(opened) + QStringLiteral("<BR>USER AFFECTED : ") + net::htmlEscaped(users)
+        + QStringLiteral("<BR><BR>Thanks and Regard <BR>QVT NOC <BR>PH: ") + net::htmlEscaped(s.text(keys::NocPhoneList));
+    const QString sms = QStringLiteral("New fault open by qvt NOC for ") + ssa + u' ' + site + QStringLiteral(" fault is ") + type;
+    const QString whatsApp = QStringLiteral("New fault open by qvt NOC for\\n") + ssa + QStringLiteral("\\n") + site
+        + QStringLiteral("\\nfault is ") + type;
+    reportFailures(QStringLiteral("FAULT ") + n + QStringLiteral(" IS STORED"), announce(contacts, sms, whatsApp, mail));
+}
+
+void FaultDesk::askReminder(FaultStore::Contacts &c)
+{
+    // REMINDER ZARU chooses the answer that Enter gives.
+    if (m_ctx.messages.askWithDefault(titles::QvtNoc, QStringLiteral("SEND REMINDER TO ZARU"), ui->Check1->isChecked()))
+        return;
+    for (QString *field : {&c.sdeBbMobile, &c.sdeBbEmail, &c.sdeTxMobile, &c.sdeTxEmail, &c.gmMobile, &c.gmEmail})
+        field->clear();
+}
+
+QStringList FaultDesk::announce(const FaultStore::Contacts &c, const QString &smsText, const QString &whatsAppText,
+                                const net::MailMessage &message)
+{
+    net::Notifications gateways(m_ctx.settings, m_ctx.http, m_ctx.mailer);
+    QStringList failed;
+    for (const QString &stored : {c.feMobile, c.sdeBbMobile, c.sdeTxMobile, c.gmMobile, c.cbhm}) {
+        const QString number = mobileDigits(stored);
+        if (number.isEmpty())
+            continue; // no number to send to
+        if (!skip([&] { gateways.SendSms(number, smsText); }))
+            failed << QStringLiteral("SMS TO ") + number;
+        if (!skip([&] { gateways.WhatsAppMessage_Send(QStringLiteral("91") + number, whatsAppText); }))
+            failed << QStringLiteral("WHATSAPP TO 91") + number;
+    }
+    net::MailMessage mail = message;
+    mail.to = addressList(mail.to);
+    mail.cc = addressList(mail.cc);
+    if (mail.to.isEmpty() && mail.cc.isEmpty())
+        failed << QStringLiteral("E-MAIL (NO ADDRESS TO SEND IT TO)");
+    else if (!skip([&] { gateways.SendMail(mail.to, mail.cc, mail.subject, mail.htmlBody); }))
+        failed << QStringLiteral("E-MAIL");
+    return failed;
+}
+
+void FaultDesk::reportFailures(const QString &done, const QStringList &failed)
+{
+    if (failed.isEmpty())
+        return;
+    m_ctx.messages.show(titles::QvtNoc, done + QStringLiteral(", BUT THESE NOTIFICATIONS FAILED: ") + failed.join(QStringLiteral(", ")),
+                        Messages::Icon::Warning);
+}
+
+// ------------------------------------------------------------------------------ follow-up half
+
+void FaultDesk::loadFault()
+{
+    const auto number = typedNumber(ui->Text1->text());
+    if (!number)
+        return; // no fault has that number
+    const bool done = act<FaultStore>([&](FaultStore &store) {
+        const auto fault = store.fault(*number);
+        if (!fault)
+            return;
+        ui::setListText(ui->Combo1, fault->circle.trimmed());
+        ui::setListText(ui->Combo2, fault->ssa.trimmed());
+        ui::setListText(ui->Combo3, fault->site.trimmed());
+        ui->Text3->setPlainText(fault->history.trimmed());
+        ui->Label3->setText(QStringLiteral("TUNNEL ID : ") + fault->tunnelId.trimmed());
+        if (const auto tunnel = store.tunnel(fault->tunnelId.trimmed())) {
+            m_siteLive = tunnel->live.trimmed();
+            ui::setListText(ui->Combo4, tunnel->ssid.trimmed());
+            ui->Label1->setText(QStringLiteral("BNG: ") + tunnel->bng.trimmed());
+            ui->Label2->setText(QStringLiteral("IP: ") + tunnel->ip.trimmed());
+        }
+    });
+    if (done)
+        showSiteState();
+}
+
+void FaultDesk::updateFault()
+{
+    const auto wait = startWait({ui->Command1, ui->Command2, ui->Command4});
+    if (!wait)
+        return;
+    const QString numberText = ui->Text1->text().trimmed();
+    const QString update = ui->Text2->text();
+    if (numberText.isEmpty() || update.isEmpty()) {
+        m_ctx.messages.info(titles::QvtNoc, QStringLiteral("PLEASE ENTER FT NUMBER AND UPDATE"));
+        return;
+    }
+    const auto number = typedNumber(numberText);
+    if (!number) {
+        m_ctx.messages.info(titles::QvtNoc, noSuchFault(numberText));
+        return;
+    }
+    std::optional<FaultStore::Fault> fault;
+    int downTime = 0;
+    FaultStore::Contacts contacts;
+    bool haveContacts = false;
+    const bool done = act<FaultStore>([&](FaultStore &store, Reply &reply) {
+        fault = store.fault(*number);
+        if (!fault) {
+            reply.info(titles::QvtNoc, noSuchFault(numberText));
+            return;
+        }
+        if (!fault->issued.isValid())
+            throw DbError(QStringLiteral("The issue date of fault %1 cannot be read; nothing was written.").arg(numberText));
+        const QDateTime now = eventTime();
+        downTime = data::pendingHours(fault->issued, now);
+        const QString entry = kCrLf + data::formatFaultHistoryTime(now) + QStringLiteral(" UPDATE BY ") + operatorName(store)
+            + kCrLf + QStringLiteral("UPDATE: ") + update;
+        if (store.appendUpdate(*number, entry, downTime) == 0) {
+            fault.reset();
+            reply.info(titles::QvtNoc, noSuchFault(numberText));
+            return;
+        }
+        if (const auto stored = store.fault(*number))
+            ui->Text3->setPlainText(stored->history.trimmed());
+        haveContacts = skipStep([&] { contacts = store.contacts(fault->ssa.trimmed(), fault->circle.trimmed()); });
+    });
+    if (!done || !fault)
+        return;
+    const QString n = QString::number(*number);
+    if (!haveContacts) {
+        reportFailures(QStringLiteral("FAULT ") + n + QStringLiteral(" IS UPDATED"),
+                       {QStringLiteral("READING THE CONTACTS OF SSA ") + fault->ssa.trimmed() + QStringLiteral(" (NO ONE WAS TOLD)")});
+        return;
+    }
+    askReminder(contacts);
+
+    const QString circle = fault->circle.trimmed();
+    const QString ssa = fault->ssa.trimmed();
+    const QString site = fault->site.trimmed();
+    const Settings &s = m_ctx.settings;
+    net::MailMessage mail;
+    mail.to = contacts.sdeBbEmail + u';' + contacts.sdeTxEmail + u';' + contacts.email;
+    mail.cc = contacts.gmEmail + s.text(keys::FaultUpdateCcList);
+    mail.subject = QStringLiteral("QVT##") + circle + QStringLiteral("##") + ssa + QStringLiteral("##") + site
+        + QStringLiteral("##") + n + QStringLiteral("##UPDATE");
+    mail.htmlBody = QStringLiteral("Dear Team,<BR>Fault Updated for Subjected Site Details are as follows<BR>FAULT ID : ") + n
+        + QStringLiteral("<BR>UPDATE : ") + net::htmlEscaped(update) + QStringLiteral("<BR>DOWN TIME : ")
+        + QString::number(downTime) + QStringLiteral(" HOURS<BR><BR>Thanks and Regard<BR>QVT NOC<BR>PH: ")
+        + net::htmlEscaped(s.text(keys::NocPhoneList));
+    const QString text = QStringLiteral("Fault updated by qvt NOC for ") + ssa + u' ' + site + QStringLiteral(" update ") + update;
+    reportFailures(QStringLiteral("FAULT ") + n + QStringLiteral(" IS UPDATED"), announce(contacts, text, text, mail));
+}
+
+void FaultDesk::closeFault()
+{
+    const QString numberText = ui->Text1->text().trimmed();
+    const QString resolution = ui->Text2->text();
+    auto reload = [&] { skip<FaultStore>([&](FaultStore &store) { showFaults(store, FaultStore::openFaults(), true); }); };
+    if (numberText.isEmpty() || resolution.isEmpty()) {
+        m_ctx.messages.info(titles::QvtNoc, QStringLiteral("PLEASE ENTER FT NUMBER AND RESOLUTION"));
+        reload();
+        return;
+    }
+    const auto number = typedNumber(numberText);
+    bool exists = false;
+    if (number)
+        act<FaultStore>([&](FaultStore &store) { exists = store.fault(*number).has_value(); });
+    if (!exists) {
+        m_ctx.messages.info(titles::QvtNoc, noSuchFault(numberText));
+        reload();
+        return;
+    }
+    if (!m_ctx.messages.askYesNo(titles::QvtNoc, QStringLiteral("ARE YOU SURE TO CLOSE"))) {
+        reload();
+        return;
+    }
+    act<FaultStore>([&](FaultStore &store, Reply &reply) {
+        const QDateTime now = eventTime();
+        const QString entry = kCrLf + data::formatFaultHistoryTime(now) + QStringLiteral(" CLOSED BY ") + operatorName(store)
+            + kCrLf + QStringLiteral("UPDATE: ") + resolution;
+        if (store.close(*number, entry, now) == 0)
+            reply.info(titles::QvtNoc, noSuchFault(numberText));
+        else if (const auto stored = store.fault(*number))
+            ui->Text3->setPlainText(stored->history.trimmed());
+        showFaults(store, FaultStore::openFaults(), true);
+    });
+}
+
+// ---------------------------------------------------------------------------------- directories
+
+void FaultDesk::openCircleDirectory()
+{
+    const QString circle = ui->Combo1->currentText();
+    std::optional<CircleDirectoryStore::Circle> row;
+    if (!act<CircleDirectoryStore>([&](CircleDirectoryStore &store) { row = store.circle(circle); }))
+        return;
+    if (auto *window = qobject_cast<CircleDirectory *>(m_ctx.screens.open(forms::CircleDirectory)); window && row)
+        window->fill(circle, *row);
+}
+
+void FaultDesk::openSsaDirectory()
+{
+    const QString circle = ui->Combo1->currentText();
+    const QString ssa = ui->Combo2->currentText();
+    std::optional<SsaDirectoryStore::Ssa> row;
+    if (!act<SsaDirectoryStore>([&](SsaDirectoryStore &store) { row = store.ssa(ssa); }))
+        return;
+    if (auto *window = qobject_cast<SsaDirectory *>(m_ctx.screens.open(forms::SsaDirectory)); window && row)
+        window->fill(circle, ssa, *row);
+}
+
+void FaultDesk::openEquipmentDirectory()
+{
+    const QString tunnelId = tunnelIdOf(ui->Label3->text());
+    std::optional<EquipmentStore::Tunnel> row;
+    // Skip-on-error: the window opens even when the tunnel cannot be read.
+    skip<EquipmentStore>([&](EquipmentStore &store) {
+        if (!tunnelId.isEmpty())
+            row = store.tunnel(tunnelId);
+    });
+    if (auto *window = qobject_cast<EquipmentDirectory *>(m_ctx.screens.open(forms::EquipmentDirectory)); window && row)
+        window->fill(*row);
+}
+
+} // namespace qvt

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "screens/faults/FaultStore.h"
+#include "ui/Screen.h"
+
+#include <memory>
+
+namespace Ui { class FaultDesk; }
+
+namespace qvt {
+
+namespace net { struct MailMessage; }
+
+// Form8, "BTS FAULT": the NOC's fault desk. The circle -> SSA -> site -> equipment cascade
+// shows a site's details and whether it is up; OPEN FAULT stores a fault and announces it;
+// a fault loaded by its number is updated (with reminders by SMS, WhatsApp and e-mail) or
+// closed; the grid lists the open faults of the last filter. The caption labels of circle,
+// SSA and equipment open their directories (Form10, Form11, Form12).
+class FaultDesk : public ui::Screen {
+    Q_OBJECT
+public:
+    explicit FaultDesk(AppContext &context, QWidget *parent = nullptr);
+    ~FaultDesk() override;
+
+    // A stored mobile number as the gateways take it: its digits, blanks removed; empty when
+    // the text holds anything else, or nothing.
+    static QString mobileDigits(const QString &stored);
+    // A ";"-separated address list without its empty entries.
+    static QString addressList(const QString &joined);
+
+private:
+    void circleChosen();
+    void ssaChosen();
+    void siteChosen();
+    void equipmentChosen();
+    void openFault();
+    void loadFault();
+    void updateFault();
+    void closeFault();
+    void openCircleDirectory();
+    void openSsaDirectory();
+    void openEquipmentDirectory();
+
+    // The grid shows the statement's rows; the counter follows when asked.
+    void showFaults(FaultStore &store, const data::Statement &statement, bool count);
+    void showSiteState();
+    // The operator's name: the user logged in on this computer, else the logged-in user.
+    QString operatorName(FaultStore &store);
+    // Asks whether ZARU is reminded too; on No its people are left out.
+    void askReminder(FaultStore::Contacts &contacts);
+    // SMS and WhatsApp to every contact's mobile, then the mail; what failed, for the operator.
+    QStringList announce(const FaultStore::Contacts &contacts, const QString &smsText, const QString &whatsAppText,
+                         const net::MailMessage &mail);
+    void reportFailures(const QString &done, const QStringList &failed);
+    QDateTime eventTime() const;
+
+    std::unique_ptr<Ui::FaultDesk> ui;
+    QString m_siteLive;     // SiteLive: the site's up/down word, trimmed
+    QString m_operatorName; // OperatorName: empty until first found
+};
+
+} // namespace qvt
