@@ -52,7 +52,7 @@ void showDashboard(const data::ConnectionFactory &factory)
     const NocStore::Filter all;
     const NocStore::AgeLimits limits{bench::kGeneratedAt, 24};
     QueryResultModel availability, bySsa, byEngineer;
-    const auto bind = [&](QueryResultModel &m, const data::Statement &st) { m.bind(db, st.sql, st.params); };
+    const auto bind = [&](QueryResultModel &m, const data::Statement &st) { m.bind(db, st.sql, st.params, QueryResultModel::Reading::Whole); };
     bind(availability, store.availability(kPeriod, all));
     bind(bySsa, store.ageing(NocStore::AgeingBy::Ssa, limits, all));
     bind(byEngineer, store.ageing(NocStore::AgeingBy::Engineer, limits, all));

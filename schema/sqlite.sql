@@ -260,10 +260,11 @@ CREATE TABLE olt_status (
 );
 CREATE INDEX ix_olt_status_status ON olt_status(Status, fault_id);
 -- The SLA board: its filters newest first; a day's outages by when they began (with what
--- REPEATED DOWN AP counts) or ended; those still open that began before a day.
+-- REPEATED DOWN AP counts, with their ends for the dashboard) or ended; those still open that
+-- began before a day.
 CREATE INDEX ix_olt_status_circle ON olt_status(Status, circle, fault_id);
 CREATE INDEX ix_olt_status_ssa ON olt_status(Status, circle, SSA, fault_id);
-CREATE INDEX ix_olt_status_down ON olt_status(down_time, circle, SSA, equipment);
+CREATE INDEX ix_olt_status_down ON olt_status(down_time, circle, SSA, equipment, up_time);
 CREATE INDEX ix_olt_status_open ON olt_status(Status, down_time);
 -- The NOC dashboard: outages that ended in a period, read from the index alone, and every
 -- access point once. Equipment first: an index in the order (circle, SSA, equipment) would be
@@ -281,4 +282,4 @@ CREATE TABLE AP_RFO (
 CREATE TABLE schema_version (
     version INTEGER NOT NULL
 );
-INSERT INTO schema_version (version) VALUES (1);
+INSERT INTO schema_version (version) VALUES (2);

@@ -380,27 +380,27 @@ bool Db::executeUnwatched(QSqlQuery &q, const QString &text, const QVariantList 
     if (m_engine->bindsInText()) {
         QVariantList values;
         values.reserve(params.size());
-        for (const QVariant &p : params) {
-            if (p.typeId() == QMetaType::QDateTime || p.typeId() == QMetaType::QDate)
-                values << m_engine->bindableDateTime(p.toDateTime());
-            else if (p.typeId() == QMetaType::QString && p.toString().isNull())
-                values << QStringLiteral("");
-            else
-                values << p;
-        }
+        for (const QVariant &p : params)
+            values << bindable(p);
         return q.exec(withValues(text, values, m_db.driver()));
     }
     if (!q.prepare(text))
         return false;
-    for (const QVariant &p : params) {
-        if (p.typeId() == QMetaType::QDateTime || p.typeId() == QMetaType::QDate)
-            q.addBindValue(m_engine->bindableDateTime(p.toDateTime()));
-        else if (p.typeId() == QMetaType::QString && p.toString().isNull())
-            q.addBindValue(QStringLiteral("")); // an empty text is stored as empty text, not NULL
-        else
-            q.addBindValue(p);
-    }
+    for (const QVariant &p : params)
+        q.addBindValue(bindable(p));
     return q.exec();
+}
+
+QVariant Db::bindable(const QVariant &value) const
+{
+    if (value.typeId() == QMetaType::QDateTime || value.typeId() == QMetaType::QDate) {
+        // A date-time that is not set is NULL (an open outage's end), never an empty text.
+        const QDateTime time = value.toDateTime();
+        return time.isValid() ? m_engine->bindableDateTime(time) : QVariant();
+    }
+    if (value.typeId() == QMetaType::QString && value.toString().isNull())
+        return QStringLiteral(""); // an empty text is stored as empty text, not NULL
+    return value;
 }
 
 QSqlQuery Db::run(const QString &sql, const QVariantList &params)

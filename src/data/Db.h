@@ -108,6 +108,8 @@ private:
     QSqlQuery run(const QString &sql, const QVariantList &params);
     bool execute(QSqlQuery &q, const QString &text, const QVariantList &params);
     bool executeUnwatched(QSqlQuery &q, const QString &text, const QVariantList &params);
+    // A value as this engine binds it: date-times as the engine stores them, an unset one as NULL.
+    QVariant bindable(const QVariant &value) const;
     [[noreturn]] void fail(const QString &what, const QSqlError &error);
 
     const ConnectionFactory *m_factory;

@@ -347,6 +347,10 @@ public:
         return out;
     }
     QString beginTransaction() const override { return QStringLiteral("BEGIN TRANSACTION"); }
+    QString dropIndexIfExists(const QString &index, const QString &table) const override
+    {
+        return QStringLiteral("DROP INDEX IF EXISTS %1 ON %2").arg(index, table);
+    }
     QString calendarDaysBetween(const QString &from, const QString &to) const override
     {
         return QStringLiteral("DATEDIFF(day, %1, %2)").arg(from, to);

@@ -70,6 +70,12 @@ public:
     // True when grouping rows also by the columns of the index that found them is cheaper than
     // grouping by the wanted values alone (SQLite: one pass in index order, no sorting).
     virtual bool groupsInIndexOrder() const { return false; }
+    // The statement that drops the index of the table if there is one.
+    virtual QString dropIndexIfExists(const QString &index, const QString &table) const
+    {
+        Q_UNUSED(table);
+        return QStringLiteral("DROP INDEX IF EXISTS ") + index;
+    }
     // The statement that refreshes the planner's statistics after a bulk load (empty: none).
     virtual QString refreshStatistics() const { return QStringLiteral("ANALYZE"); }
 

@@ -160,6 +160,21 @@ void createVersionTable(Db &db)
     }
 }
 
+// Every index of the schema file made anew: one that is missing is created, one of the same
+// name with other columns (an older program's) is replaced. Tables and rows stay as they are.
+void recreateIndexes(Db &db)
+{
+    static const QRegularExpression createIndex(QStringLiteral(R"(^CREATE\s+INDEX\s+(\w+)\s+ON\s+(\w+)\s*\()"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    for (const QString &statement : statements(db.engine().backend())) {
+        const QRegularExpressionMatch m = createIndex.match(statement);
+        if (!m.hasMatch())
+            continue;
+        db.exec(db.engine().dropIndexIfExists(m.captured(1), m.captured(2)));
+        db.exec(statement);
+    }
+}
+
 struct Step {
     int to;
     void (*apply)(Db &db);
@@ -168,6 +183,7 @@ struct Step {
 // The upgrade steps in order; each brings the database from the version before to `to`.
 const Step kSteps[] = {
     {1, createVersionTable},
+    {2, recreateIndexes}, // the indexes of the fault desk, the SLA board, the status report and the NOC dashboard
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <limits>
 
 namespace qvt {
 
@@ -146,14 +147,15 @@ private:
 QueryResultModel::QueryResultModel(QObject *parent) : QAbstractTableModel(parent), m_table(std::make_shared<ResultTable>()) {}
 QueryResultModel::~QueryResultModel() = default;
 
-void QueryResultModel::bind(data::Db &db, const QString &sql, const QVariantList &params)
+void QueryResultModel::bind(data::Db &db, const QString &sql, const QVariantList &params, Reading reading)
 {
     std::shared_ptr<Cursor> cursor = openCursor(db.factory(), sql, params);
     auto table = std::make_shared<ResultTable>(*cursor->names);
 
-    const int first = readRows(*cursor, *table, kBatchRows);
+    const int batch = reading == Reading::Whole ? std::numeric_limits<int>::max() : kBatchRows;
+    const int first = readRows(*cursor, *table, batch);
     int total = first;
-    const bool more = first == kBatchRows;
+    const bool more = first == batch;
     if (more) {
         // The whole result is counted by the database on the action's connection, not read.
         const QString counting = countStatement(sql, db.engine());
@@ -334,9 +336,9 @@ ResultGrid::ResultGrid(QWidget *parent) : QTableView(parent), m_model(new QueryR
     connect(m_model, &QAbstractItemModel::modelReset, this, &ResultGrid::applyWidths);
 }
 
-void ResultGrid::bind(data::Db &db, const QString &sql, const QVariantList &params)
+void ResultGrid::bind(data::Db &db, const QString &sql, const QVariantList &params, Reading reading)
 {
-    m_model->bind(db, sql, params);
+    m_model->bind(db, sql, params, reading);
 }
 
 void ResultGrid::setColumnWidthTwips(int column, int twips)

@@ -45,9 +45,14 @@ public:
     explicit QueryResultModel(QObject *parent = nullptr);
     ~QueryResultModel() override;
 
+    // How a result is read: a large one as the view needs it (the first batch and a count of
+    // the whole, by the database); a result known to stay small (one row per access point,
+    // SSA or engineer) whole at once, without the count, and no connection is kept for it.
+    enum class Reading { AsShown, Whole };
+
     // Replaces the content with the result of the query (statement in SQL Server form, every
     // value bound). Throws DbError; the model then keeps what it showed before.
-    void bind(data::Db &db, const QString &sql, const QVariantList &params);
+    void bind(data::Db &db, const QString &sql, const QVariantList &params, Reading reading = Reading::AsShown);
     // Every data row of the result, including rows not yet fetched for display.
     int dataRowCount() const;
 
@@ -112,8 +117,12 @@ class ResultGrid : public QTableView {
 public:
     explicit ResultGrid(QWidget *parent = nullptr);
 
-    void bind(data::Db &db, const QString &sql, const QVariantList &params = {});
-    void bind(data::Db &db, const data::Statement &statement) { bind(db, statement.sql, statement.params); }
+    using Reading = QueryResultModel::Reading;
+    void bind(data::Db &db, const QString &sql, const QVariantList &params = {}, Reading reading = Reading::AsShown);
+    void bind(data::Db &db, const data::Statement &statement, Reading reading = Reading::AsShown)
+    {
+        bind(db, statement.sql, statement.params, reading);
+    }
     int dataRowCount() const { return m_model->dataRowCount(); }
     QueryResultModel &resultModel() { return *m_model; }
     void setColumnWidthTwips(int column, int twips);

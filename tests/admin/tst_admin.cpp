@@ -193,18 +193,27 @@ private slots:
         QVT_OPEN_DATABASE(tdb);
         Result check = runAdmin(tdb->url(), {"check"});
         QCOMPARE(check.status, 0);
-        QVERIFY2(check.out.contains("Schema version 1."), qPrintable(check.out));
-        QCOMPARE(runAdmin(tdb->url(), {"upgrade"}).out, tdb->url() + " is at schema version 1; nothing to upgrade.\n");
+        QVERIFY2(check.out.contains("Schema version 2."), qPrintable(check.out));
+        QCOMPARE(runAdmin(tdb->url(), {"upgrade"}).out, tdb->url() + " is at schema version 2; nothing to upgrade.\n");
 
         // A database from before versions were recorded.
         tdb->open().exec("DROP TABLE schema_version");
         check = runAdmin(tdb->url(), {"check"});
         QCOMPARE(check.status, 1);
-        QVERIFY2(check.out.contains("schema version 0 is older than this program's version 1: run \"upgrade\""), qPrintable(check.out));
+        QVERIFY2(check.out.contains("schema version 0 is older than this program's version 2: run \"upgrade\""), qPrintable(check.out));
+        // ... whose indexes are an older program's: one missing, one with other columns.
+        const bool sqlite = tdb->kind() == TestDatabase::Kind::Sqlite;
+        const QString indexSql = sqlite ? QStringLiteral("select sql from sqlite_master where name='%1'")
+                                        : QStringLiteral("select indexdef from pg_indexes where indexname='%1'");
+        tdb->open().exec("DROP INDEX ix_olt_status_equipment");
+        tdb->open().exec("DROP INDEX ix_olt_status_down");
+        tdb->open().exec("CREATE INDEX ix_olt_status_down ON olt_status(down_time)");
         const Result up = runAdmin(tdb->url(), {"upgrade"});
         QCOMPARE(up.status, 0);
-        QVERIFY2(up.out.contains("from schema version 0 to 1"), qPrintable(up.out));
-        QCOMPARE(tdb->scalar("select version from schema_version"), QStringLiteral("1"));
+        QVERIFY2(up.out.contains("from schema version 0 to 2"), qPrintable(up.out));
+        QCOMPARE(tdb->scalar("select version from schema_version"), QStringLiteral("2"));
+        QVERIFY(!tdb->scalar(indexSql.arg("ix_olt_status_equipment")).isEmpty());
+        QVERIFY2(tdb->scalar(indexSql.arg("ix_olt_status_down")).contains("up_time"), qPrintable(tdb->scalar(indexSql.arg("ix_olt_status_down"))));
         QCOMPARE(tdb->scalar("select count(*) from schema_version"), QStringLiteral("1"));
         QCOMPARE(runAdmin(tdb->url(), {"check"}).status, 0);
 
@@ -212,7 +221,7 @@ private slots:
         tdb->open().exec("UPDATE schema_version SET version=7");
         const Result newer = runAdmin(tdb->url(), {"upgrade"});
         QCOMPARE(newer.status, 1);
-        QVERIFY2(newer.err.contains("schema version 7, newer than this program's version 1"), qPrintable(newer.err));
+        QVERIFY2(newer.err.contains("schema version 7, newer than this program's version 2"), qPrintable(newer.err));
         QCOMPARE(tdb->scalar("select version from schema_version"), QStringLiteral("7"));
         QCOMPARE(runAdmin(tdb->url(), {"check"}).status, 1);
     }

@@ -135,6 +135,10 @@ private slots:
                            {QDateTime(QDate(2022, 3, 5), QTime(0, 0, 1)), QDateTime(QDate(2022, 3, 5), QTime(23, 59, 59))}),
                  QStringList({QStringLiteral("a"), QStringLiteral("b")}));
         QCOMPARE(db.column(QStringLiteral("select name from complain where [ISSUE DATE] < ?"), {t2}), QStringList{QStringLiteral("c")});
+        // A date-time that is not set is stored as NULL (an outage not ended yet), not as text.
+        db.exec(QStringLiteral("insert into olt_status(equipment, down_time, up_time) values(?, ?, ?)"),
+                {QStringLiteral("AP-1"), t1, QDateTime()});
+        QCOMPARE(db.column(QStringLiteral("select equipment from olt_status where up_time is null")), QStringList{QStringLiteral("AP-1")});
     }
 
     void newIdentityComesFromTheInsert()

@@ -236,6 +236,31 @@ private slots:
         QCOMPARE(inUse(), connectionsBefore);
     }
 
+    // A result read whole (one row per access point, SSA or engineer): every row at once, past
+    // the first batch, and no connection stays with the grid.
+    void smallResultIsReadWhole()
+    {
+        QVT_OPEN_DATABASE(tdb);
+        const int total = 3 * QueryResultModel::kBatchRows + 7;
+        addEngineers(*tdb, total);
+        auto inUse = [&] {
+            tdb->factory().closeIdle();
+            return QSqlDatabase::connectionNames().size();
+        };
+        const int connectionsBefore = inUse();
+        ResultGrid grid;
+        {
+            data::Db db = tdb->open();
+            grid.bind(db, data::Statement{QStringLiteral("select Engineer from engineer order by Engineer"), {}}, ResultGrid::Reading::Whole);
+        }
+        QueryResultModel &m = grid.resultModel();
+        QCOMPARE(m.rowCount(), total);
+        QCOMPARE(grid.dataRowCount(), total);
+        QVERIFY(!m.canFetchMore());
+        QCOMPARE(m.data(m.index(total - 1, 0)).toString(), QStringLiteral("ENGINEER %1").arg(total, 6, 10, QLatin1Char('0')));
+        QCOMPARE(inUse(), connectionsBefore);
+    }
+
     void countStatements_data()
     {
         QTest::addColumn<QString>("sql");

@@ -198,9 +198,10 @@ void NocDashboard::showFigures()
     const int targetHours = m_ctx.settings.number(keys::ComplaintTargetHours);
     const NocStore::AgeLimits limits{m_ctx.clock.now(), targetHours};
     act<NocStore>([&](NocStore &store) {
-        ui->MSHFlexGrid1->bind(store.db(), store.availability(*period, f));
-        ui->MSHFlexGrid2->bind(store.db(), store.ageing(NocStore::AgeingBy::Ssa, limits, f));
-        ui->MSHFlexGrid3->bind(store.db(), store.ageing(NocStore::AgeingBy::Engineer, limits, f));
+        // One row per access point, SSA or engineer: read whole, each statement run once.
+        ui->MSHFlexGrid1->bind(store.db(), store.availability(*period, f), ResultGrid::Reading::Whole);
+        ui->MSHFlexGrid2->bind(store.db(), store.ageing(NocStore::AgeingBy::Ssa, limits, f), ResultGrid::Reading::Whole);
+        ui->MSHFlexGrid3->bind(store.db(), store.ageing(NocStore::AgeingBy::Engineer, limits, f), ResultGrid::Reading::Whole);
         const int errors = store.outageDataErrors(*period, f);
         ui->Label3->setText(errors == 0 ? QString()
                                         : QStringLiteral("DATA ERRORS: %1 OUTAGES WITH UP TIME BEFORE DOWN TIME, LEFT OUT OF THE FIGURES").arg(errors));

@@ -1,6 +1,7 @@
 #include "screens/noc/NocStore.h"
 
 #include "data/Db.h"
+#include "data/Engine.h"
 
 #include <algorithm>
 
@@ -49,10 +50,12 @@ QString NocStore::accessPoints(data::Backend backend)
 data::Statement NocStore::availability(const Period &period, const Filter &filter, int top) const
 {
     // Outages of one equipment that overlap are merged before they are counted: each outage
-    // is clipped to the period (an open one runs to its end), the rows of an equipment are
-    // ordered by start, and a row that starts after every earlier row of the equipment has
-    // ended opens a new merged outage (a running MAX over the earlier ends). Rows whose
-    // up_time lies before their down_time are left out (outageDataErrors counts them).
+    // is clipped to the period (an open one runs to its end) and the rows of an equipment are
+    // ordered by start; `reach` is the latest end of the earlier rows. A row that starts after
+    // the reach opens a new merged outage and counts whole; a row that starts within it counts
+    // only the part beyond it (nothing when it ends within it). One ordered pass, no second
+    // window over the merged outages. Rows whose up_time lies before their down_time are left
+    // out (outageDataErrors counts them).
     // The outages are found by their up_time (after the period's start, or none yet): the
     // selective side in a table of years of outages; the two kinds are read apart so that each
     // uses the index.
@@ -65,7 +68,7 @@ data::Statement NocStore::availability(const Period &period, const Filter &filte
     filterSql(filter, params);
     const QString pointFilter = filterSql(filter, params, QStringLiteral("p."));
 
-    const QString partition = QStringLiteral("PARTITION BY circle, SSA, equipment ORDER BY s, e");
+    const data::Engine &engine = m_db.engine();
     const QString sql =
         QStringLiteral(
             "SELECT %1p.circle AS CIRCLE, p.SSA AS SSA, p.equipment AS EQUIPMENT, "
@@ -74,23 +77,22 @@ data::Statement NocStore::availability(const Period &period, const Filter &filte
             "ROUND(CAST(COALESCE(d.minutes, 0) AS NUMERIC(14,1)), 1) AS [DOWN MINUTES], "
             "ROUND(CAST(COALESCE(d.minutes / d.outages, 0) AS NUMERIC(14,1)), 1) AS [MTTR MINUTES] "
             "FROM %2 p "
-            "LEFT JOIN (SELECT circle, SSA, equipment, COUNT(*) AS outages, SUM(%3) AS minutes FROM "
-            "(SELECT circle, SSA, equipment, MIN(s) AS s, MAX(e) AS e FROM "
+            "LEFT JOIN (SELECT circle, SSA, equipment, SUM(CASE WHEN reach IS NULL OR s > reach THEN 1 ELSE 0 END) AS outages, "
+            "SUM(CASE WHEN reach IS NULL OR s >= reach THEN %3 WHEN e > reach THEN %4 ELSE 0 END) AS minutes FROM "
             "(SELECT circle, SSA, equipment, s, e, "
-            "SUM(CASE WHEN reach IS NULL OR s > reach THEN 1 ELSE 0 END) OVER (%4 ROWS UNBOUNDED PRECEDING) AS island FROM "
-            "(SELECT circle, SSA, equipment, s, e, MAX(e) OVER (%4 ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING) AS reach FROM "
+            "MAX(e) OVER (PARTITION BY circle, SSA, equipment ORDER BY s, e ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING) AS reach FROM "
             "(SELECT circle, SSA, equipment, "
             "CASE WHEN down_time < ? THEN ? ELSE down_time END AS s, CASE WHEN up_time > ? THEN ? ELSE up_time END AS e "
             "FROM olt_status WHERE up_time > ? AND down_time < ? AND up_time >= down_time%5 "
             "UNION ALL SELECT circle, SSA, equipment, CASE WHEN down_time < ? THEN ? ELSE down_time END, ? "
-            "FROM olt_status WHERE up_time IS NULL AND down_time < ?%5) clipped) ordered) marked "
-            "GROUP BY circle, SSA, equipment, island) merged "
+            "FROM olt_status WHERE up_time IS NULL AND down_time < ?%5) clipped) ordered "
             "GROUP BY circle, SSA, equipment) d "
             "ON d.circle = p.circle AND d.SSA = p.SSA AND d.equipment = p.equipment "
             "WHERE p.equipment IS NOT NULL%6 "
             "ORDER BY 4, 5 DESC, p.circle, p.SSA, p.equipment")
-            .arg(top > 0 ? QStringLiteral("TOP %1 ").arg(top) : QString(), accessPoints(m_db.engine().backend()),
-                 m_db.engine().minutesBetween(QStringLiteral("s"), QStringLiteral("e")), partition, outageFilter, pointFilter);
+            .arg(top > 0 ? QStringLiteral("TOP %1 ").arg(top) : QString(), accessPoints(engine.backend()),
+                 engine.minutesBetween(QStringLiteral("s"), QStringLiteral("e")),
+                 engine.minutesBetween(QStringLiteral("reach"), QStringLiteral("e")), outageFilter, pointFilter);
     return {sql, params};
 }
 

@@ -209,7 +209,7 @@ private slots:
         NocStore store(db);
         const data::Statement worst = store.availability(NocFixture::period(), {}, 10);
         QVERIFY(worst.sql.startsWith(QStringLiteral("SELECT TOP 10 p.circle AS CIRCLE")));
-        QVERIFY(worst.sql.contains(QStringLiteral("SUM((DATEDIFF(second, s, e) / 60.0)) AS minutes")));
+        QVERIFY(worst.sql.contains(QStringLiteral("THEN (DATEDIFF(second, s, e) / 60.0) WHEN e > reach THEN (DATEDIFF(second, reach, e) / 60.0)")));
         QVERIFY(!worst.sql.contains(QStringLiteral("WITH "))); // SQL Server takes no CTE inside the grid's COUNT
         QCOMPARE(ms.translate(worst.sql), worst.sql);
         QCOMPARE(ms.dayOf(QStringLiteral("[issue date]")), QStringLiteral("CAST([issue date] AS DATE)"));
