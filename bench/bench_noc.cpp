@@ -89,7 +89,11 @@ const data::ConnectionFactory *postgresNetwork(int outages)
         return nullptr;
     const admin::GenerateOptions o = optionsFor(outages);
     std::fprintf(stderr, "filling PostgreSQL with %d outages and %d complaints\n", outages, o.customers * o.complaintsPerCustomer);
-    data::Db db = factory->open();
+    // Filling millions of rows takes longer than a desk's statement may.
+    data::DatabaseConfig filling = factory->config();
+    filling.statementTimeoutSeconds = 3600;
+    data::ConnectionFactory filler(filling);
+    data::Db db = filler.open();
     // The shapes of the generator: 2,000 access points in 20 circles of 15 SSAs, outages over
     // the last year (one in twenty lasting hours), complaints over two years, 5% open.
     db.exec(QStringLiteral(

@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
@@ -91,6 +92,10 @@ struct PostgresDatabase {
 const data::ConnectionFactory *generatedPostgresNetwork(const QString &name, const admin::GenerateOptions &options)
 {
     static std::map<QString, std::unique_ptr<PostgresDatabase>> databases;
+    // Dropped while the application object still lives: the database driver's own statics are
+    // gone by the time function statics are destroyed.
+    static const bool dropAtExit = (qAddPostRoutine([] { databases.clear(); }), true);
+    Q_UNUSED(dropAtExit);
     const QString url = qEnvironmentVariable("QVT_TEST_POSTGRES_URL");
     if (url.isEmpty())
         return nullptr;
