@@ -390,7 +390,7 @@ bool Db::executeUnwatched(QSqlQuery &q, const QString &text, const QVariantList 
         }
         return q.exec(withValues(text, values, m_db.driver()));
     }
-    if (!q.prepare(text))
+    if (!q.prepare(m_engine->typedForValues(text, params)))
         return false;
     for (const QVariant &p : params) {
         if (p.typeId() == QMetaType::QDateTime || p.typeId() == QMetaType::QDate)

@@ -7,7 +7,6 @@
 #include "screens/complaints/NocPerformanceWindow.h"
 #include "ui/FormKeys.h"
 #include "ui/PeriodBoxes.h"
-#include "ui/SpreadsheetExporter.h"
 #include "ui/Titles.h"
 #include "ui_OpenComplaintBoard.h"
 
@@ -163,7 +162,7 @@ void OpenComplaintBoard::showNocPerformance()
 
 void OpenComplaintBoard::exportGrid()
 {
-    act([&] { m_ctx.spreadsheets.exportGrid(ui->MSHFlexGrid1->resultModel(), objectName()); });
+    exportToSpreadsheet(ui->MSHFlexGrid1->resultModel());
 }
 
 void OpenComplaintBoard::goBack()

@@ -9,7 +9,6 @@
 #include "ui/FormKeys.h"
 #include "ui/PeriodBoxes.h"
 #include "ui/ResultGrid.h"
-#include "ui/SpreadsheetExporter.h"
 #include "ui/Titles.h"
 #include "ui_SlaBoard.h"
 
@@ -148,7 +147,7 @@ void SlaBoard::showRepeatedDown()
 
 void SlaBoard::exportGrid()
 {
-    act([&] { m_ctx.spreadsheets.exportGrid(ui->MSHFlexGrid1->resultModel(), objectName()); });
+    exportToSpreadsheet(ui->MSHFlexGrid1->resultModel());
 }
 
 } // namespace qvt
