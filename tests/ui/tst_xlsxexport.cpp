@@ -104,12 +104,12 @@ private slots:
         const QVariantMap sheet = test::readXlsx(path);
         const QVariantList rows = sheet.value("rows").toList();
         QCOMPARE(rows.size(), 2);
-        QCOMPARE(rows.at(0).toList().at(0).toString(), QStringLiteral("_x0048_EADER"));
         QCOMPARE(sheet.value("cell_types").toList().at(1).toList().at(0).toString(), type);
         const QString got = rows.at(1).toList().at(0).toString();
         if (got != value) // the long texts: their lengths and ends say more than a dump
             QFAIL(qPrintable(QStringLiteral("%1 units ending \"%2\" instead of %3 units ending \"%4\"")
                                  .arg(got.size()).arg(got.right(12)).arg(value.size()).arg(value.right(12))));
+        QCOMPARE(rows.at(0).toList().at(0).toString(), QStringLiteral("_x0048_EADER")); // the header is escaped too
     }
 };
 
