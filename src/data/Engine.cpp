@@ -374,32 +374,9 @@ public:
         }
         if (!any)
             return sql;
-        QString out;
-        out.reserve(sql.size() + 32);
-        qsizetype next = 0;
-        QChar closing;
-        for (const QChar c : sql) {
-            if (!closing.isNull()) {
-                out += c;
-                if (c == closing)
-                    closing = QChar();
-            } else if (c == u'\'' || c == u'"') {
-                closing = c;
-                out += c;
-            } else if (c == u'[') {
-                closing = u']';
-                out += c;
-            } else if (c == u'?' && next < params.size()) {
-                const QString &cast = casts[size_t(next++)];
-                if (cast.isEmpty())
-                    out += c;
-                else
-                    out += cast;
-            } else {
-                out += c;
-            }
-        }
-        return out;
+        return replacePlaceholders(sql, [&](qsizetype n) {
+            return n < params.size() && !casts[size_t(n)].isEmpty() ? casts[size_t(n)] : QStringLiteral("?");
+        });
     }
 
     QVariant bindableDateTime(const QDateTime &time) const override { return QDateTime(time.date(), time.time()); }
@@ -474,6 +451,29 @@ const Engine &Engine::of(Backend backend)
     case Backend::SqlServer: return sqlServer;
     }
     return sqlite;
+}
+
+QString replacePlaceholders(const QString &sql, const std::function<QString(qsizetype)> &replacement)
+{
+    QString out;
+    out.reserve(sql.size() + 16);
+    qsizetype next = 0;
+    QChar closing;
+    for (const QChar c : sql) {
+        if (!closing.isNull()) {
+            if (c == closing)
+                closing = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            closing = c;
+        } else if (c == u'[') {
+            closing = u']';
+        } else if (c == u'?') {
+            out += replacement(next++);
+            continue;
+        }
+        out += c;
+    }
+    return out;
 }
 
 QString Engine::appendText(const QString &column) const { return QStringLiteral("COALESCE(%1, '') || ?").arg(column); }

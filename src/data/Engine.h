@@ -126,4 +126,8 @@ protected:
     virtual void holdHashedKey(Db &db, int kind, qint32 key) const = 0;
 };
 
+// The statement with every ? outside quotes ('', "") and brackets ([]) replaced by what
+// `replacement` gives for it (called with 0 for the first ?, 1 for the next ...).
+QString replacePlaceholders(const QString &sql, const std::function<QString(qsizetype)> &replacement);
+
 } // namespace qvt::data

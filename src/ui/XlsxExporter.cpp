@@ -23,11 +23,10 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
-#include <cctype>
-#include <charconv>
-#include <cmath>
 #include <atomic>
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -52,7 +51,7 @@ bool startsEscapeLike(const char *p, const char *end)
 {
     if (end - p < 7 || (p[1] != 'x' && p[1] != 'X') || p[6] != '_')
         return false;
-    return std::all_of(p + 2, p + 6, [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+    return std::all_of(p + 2, p + 6, [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); });
 }
 
 // The start of the text up to `limit` units, where a character counts `units(lead byte)`.

@@ -126,6 +126,21 @@ private:
     QByteArray m_old;
 };
 
+// An exporter that writes into a home of its own, with a fake launcher and a fixed clock.
+struct Exporting {
+    ScratchHome home;
+    test::FakeLauncher launcher;
+    test::FixedClock clock;
+    XlsxExporter exporter{launcher, clock};
+};
+
+// The grid bound to the statement on an action's connection, which is gone again after.
+void bindGrid(ResultGrid &grid, TestDatabase &tdb, const QString &sql)
+{
+    data::Db db = tdb.open();
+    grid.bind(db, sql);
+}
+
 } // namespace
 
 class TestResultGrid : public QObject {
@@ -271,15 +286,10 @@ private slots:
     {
         QVT_OPEN_DATABASE(tdb);
         addComplaints(*tdb, 1200);
-        ScratchHome home;
-        test::FakeLauncher launcher;
-        test::FixedClock clock;
-        XlsxExporter exporter(launcher, clock);
+        Exporting e;
+        auto &[home, launcher, clock, exporter] = e;
         ResultGrid grid;
-        {
-            data::Db db = tdb->open();
-            grid.bind(db, kComplaints);
-        }
+        bindGrid(grid, *tdb, kComplaints);
         const ExportedFile exported = exporter.exportGrid(grid.resultModel(), QStringLiteral(" OPEN COMPLAIN"));
         const QString path = exported.path;
         QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("OPEN COMPLAIN 2022-03-05 15.07.00.xlsx"));
@@ -464,16 +474,10 @@ private slots:
     {
         QVT_OPEN_DATABASE(tdb);
         addComplaints(*tdb, 3);
-        ScratchHome home;
-        test::FakeLauncher launcher;
-        test::FixedClock clock;
-        XlsxExporter exporter(launcher, clock);
+        Exporting e;
         ResultGrid grid;
-        {
-            data::Db db = tdb->open();
-            grid.bind(db, QStringLiteral("select ID,mobile,[issue date],[close date],pending,name from complain order by ID"));
-        }
-        const QVariantMap sheet = readXlsx(exporter.exportGrid(grid.resultModel(), QStringLiteral("BOARD")).path, {"--widths"});
+        bindGrid(grid, *tdb, QStringLiteral("select ID,mobile,[issue date],[close date],pending,name from complain order by ID"));
+        const QVariantMap sheet = readXlsx(e.exporter.exportGrid(grid.resultModel(), QStringLiteral("BOARD")).path, {"--widths"});
         const QVariantList types = sheet.value("cell_types").toList();
         const QList<QStringList> rows = sheetRows(sheet, 6);
         QCOMPARE(types.at(0).toStringList(), (QStringList{"s", "s", "s", "s", "s", "s"}));
@@ -485,11 +489,8 @@ private slots:
         QVERIFY2(widths.value("C").toDouble() >= 20 && widths.value("D").toDouble() >= 20, qPrintable(QJsonDocument::fromVariant(widths).toJson()));
 
         // A computed count is a number too.
-        {
-            data::Db db = tdb->open();
-            grid.bind(db, QStringLiteral("select ssa,count(*) as complaints from complain group by ssa"));
-        }
-        const QVariantMap counted = readXlsx(exporter.exportGrid(grid.resultModel(), QStringLiteral("BOARD")).path);
+        bindGrid(grid, *tdb, QStringLiteral("select ssa,count(*) as complaints from complain group by ssa"));
+        const QVariantMap counted = readXlsx(e.exporter.exportGrid(grid.resultModel(), QStringLiteral("BOARD")).path);
         QCOMPARE(counted.value("cell_types").toList().at(1).toStringList(), (QStringList{"s", "n"}));
         QCOMPARE(sheetRows(counted, 2).at(1), (QStringList{"KOTA", "3"}));
     }
