@@ -8,7 +8,8 @@ namespace qvt {
 QString exportedMessage(const ExportedFile &file)
 {
     const QFileInfo info(file.path);
-    QString text = QStringLiteral("The grid was exported to the spreadsheet %1 in the folder %2. The rows are also on "
+    // The name and the folder on lines of their own: a message box does not break them.
+    QString text = QStringLiteral("The grid was exported to the spreadsheet\n%1\nin the folder\n%2\n\nThe rows are also on "
                                   "the clipboard.")
                        .arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath()));
     if (!file.notOpened.isEmpty())

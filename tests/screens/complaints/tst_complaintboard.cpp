@@ -184,8 +184,8 @@ private slots:
 
         // The message names the file and its folder and says the rows are on the clipboard;
         // a file that no program opens is a note in it, not an error.
-        const QString told = QStringLiteral("The grid was exported to the spreadsheet  OPEN COMPLAIN-%1.xlsx in the folder "
-                                            "/tmp. The rows are also on the clipboard.");
+        const QString told = QStringLiteral("The grid was exported to the spreadsheet\n OPEN COMPLAIN-%1.xlsx\nin the folder\n"
+                                            "/tmp\n\nThe rows are also on the clipboard.");
         QCOMPARE(b.t.messages.shown().size(), 1);
         QCOMPARE(b.t.messages.shown().last().title, QStringLiteral("QVT CRM"));
         QCOMPARE(b.t.messages.shown().last().icon, Messages::Icon::Information);
@@ -252,7 +252,7 @@ private slots:
         QCOMPARE(t.spreadsheets.exports.size(), 1);
         QCOMPARE(t.spreadsheets.exports.first().windowCaption, QStringLiteral("NOC PERFORMANCE"));
         QCOMPARE(t.spreadsheets.exports.first().cells.size(), 3);
-        QVERIFY2(t.messages.last().startsWith(QStringLiteral("The grid was exported to the spreadsheet NOC PERFORMANCE-1.xlsx")),
+        QVERIFY2(t.messages.last().startsWith(QStringLiteral("The grid was exported to the spreadsheet\nNOC PERFORMANCE-1.xlsx\n")),
                  qPrintable(t.messages.last()));
         t.messages.clear();
 
