@@ -239,11 +239,48 @@ void BM_LibxlsxwriterDirect(benchmark::State &state)
     bench::recordLoad(state);
 }
 
+// The file of an export alone (one thread, no clipboard text), from a grid's table: its cells
+// typed as the query's columns are (numbers and date-times written as such), or every cell
+// text. The difference is what typed cells cost; both run in one process, one after the
+// other, so that a busy machine weighs on both alike.
+void BM_WriteXlsx(benchmark::State &state)
+{
+    const int kRows = int(state.range(0));
+    const bool typed = state.range(1) != 0;
+    auto model = readGrid(kRows);
+    std::shared_ptr<const ResultTable> table = model->table();
+    if (!typed) {
+        auto text = std::make_shared<ResultTable>(table->header());
+        QStringList cells;
+        for (int r = 0; r < table->rowCount(); ++r) {
+            cells.clear();
+            for (int c = 0; c < table->columnCount(); ++c)
+                cells << table->cell(r, c);
+            text->appendRow(cells);
+        }
+        table = text;
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("write.xlsx"));
+    for (auto _ : state) {
+        MemoryWatch memory;
+        writeXlsx(*table, path);
+        memory.report(state);
+    }
+    table.reset();
+    model.reset();
+    releaseMemory();
+    state.counters["rows"] = kRows;
+    bench::recordLoad(state);
+}
+
 } // namespace
 
 BENCHMARK(BM_LibxlsxwriterDirect)->Arg(250000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_ExportFetchedGrid)->Arg(250000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_ExportGrid)->Arg(250000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_WriteXlsx)->ArgNames({"rows", "typed"})->Args({250000, 0})->Args({250000, 1})->Args({250000, 0})->Args({250000, 1})
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 // A million rows: the export's memory does not grow with the rows.
 BENCHMARK(BM_LibxlsxwriterDirect)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_ExportGrid)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);

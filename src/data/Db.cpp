@@ -118,38 +118,19 @@ private:
 // driver (as the driver itself does for its prepared statements).
 QString withValues(const QString &sql, const QVariantList &params, const QSqlDriver *driver)
 {
-    QString out;
-    out.reserve(sql.size() + params.size() * 16);
-    qsizetype next = 0;
-    QChar quote;
-    for (const QChar c : sql) {
-        if (!quote.isNull()) {
-            out += c;
-            if (c == quote)
-                quote = QChar();
-            continue;
-        }
-        if (c == u'\'' || c == u'"') {
-            quote = c;
-            out += c;
-            continue;
-        }
-        if (c != u'?') {
-            out += c;
-            continue;
-        }
-        if (next >= params.size())
+    qsizetype used = 0;
+    const QString out = replacePlaceholders(sql, [&](qsizetype n) {
+        if (n >= params.size())
             throw ProgramError(QStringLiteral("The statement has more ? than values."));
-        const QVariant &p = params.at(next++);
-        if (!p.isValid() || p.isNull()) {
-            out += QStringLiteral("NULL");
-            continue;
-        }
+        used = n + 1;
+        const QVariant &p = params.at(n);
+        if (!p.isValid() || p.isNull())
+            return QStringLiteral("NULL");
         QSqlField field(QString(), p.metaType());
         field.setValue(p);
-        out += driver->formatValue(field);
-    }
-    if (next != params.size())
+        return driver->formatValue(field);
+    });
+    if (used != params.size())
         throw ProgramError(QStringLiteral("The statement has fewer ? than values."));
     return out;
 }
@@ -384,7 +365,7 @@ bool Db::executeUnwatched(QSqlQuery &q, const QString &text, const QVariantList 
             values << bindable(p);
         return q.exec(withValues(text, values, m_db.driver()));
     }
-    if (!q.prepare(text))
+    if (!q.prepare(m_engine->typedForValues(text, params)))
         return false;
     for (const QVariant &p : params)
         q.addBindValue(bindable(p));

@@ -15,6 +15,9 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace qvt::data {
 
 namespace {
@@ -369,6 +372,31 @@ public:
     }
     QString refreshStatistics() const override { return {}; }
 
+    QString typedForValues(const QString &sql, const QVariantList &params) const override
+    {
+        // The ODBC driver sends a text of more than 127 UTF-16 units (more than 254 bytes)
+        // as ntext (text where it does not speak Unicode), which =, <> and IN refuse: such a
+        // value is cast back to nvarchar where the statement takes it.
+        std::vector<QString> casts(size_t(params.size()));
+        bool any = false;
+        for (qsizetype i = 0; i < params.size(); ++i) {
+            const QVariant &p = params.at(i);
+            if (p.typeId() != QMetaType::QString)
+                continue;
+            const QString text = p.toString();
+            if (text.size() <= 127 && (text.size() <= 254 / 3 || text.toUtf8().size() <= 254))
+                continue;
+            casts[size_t(i)] = text.size() <= 4000 ? QStringLiteral("CAST(? AS NVARCHAR(4000))")
+                                                   : QStringLiteral("CAST(? AS NVARCHAR(MAX))");
+            any = true;
+        }
+        if (!any)
+            return sql;
+        return replacePlaceholders(sql, [&](qsizetype n) {
+            return n < params.size() && !casts[size_t(n)].isEmpty() ? casts[size_t(n)] : QStringLiteral("?");
+        });
+    }
+
     QVariant bindableDateTime(const QDateTime &time) const override { return QDateTime(time.date(), time.time()); }
 
     void holdHashedKey(Db &db, int kind, qint32 key) const override
@@ -399,6 +427,20 @@ public:
         db.exec(QStringLiteral("SET IDENTITY_INSERT %1 OFF").arg(table));
     }
 
+    QString databaseCollationQuery() const override
+    {
+        return QStringLiteral("SELECT CAST(DATABASEPROPERTYEX(DB_NAME(), 'Collation') AS NVARCHAR(128))");
+    }
+    bool collationComparesCase(const QString &collation) const override
+    {
+        // The name lists the collation's properties between underscores: CS compares with
+        // case (CI without), BIN and BIN2 compare code points.
+        static const QStringList withCase = {QStringLiteral("CS"), QStringLiteral("BIN"), QStringLiteral("BIN2")};
+        const QStringList parts = collation.trimmed().split(u'_', Qt::SkipEmptyParts);
+        return std::any_of(parts.begin(), parts.end(),
+                           [](const QString &part) { return withCase.contains(part, Qt::CaseInsensitive); });
+    }
+
     bool isProgramFault(const QSqlError &error) const override
     {
         // Native errors: 102/156 syntax, 207 unknown column, 208 unknown object, 4104 unknown
@@ -427,6 +469,29 @@ const Engine &Engine::of(Backend backend)
     case Backend::SqlServer: return sqlServer;
     }
     return sqlite;
+}
+
+QString replacePlaceholders(const QString &sql, const std::function<QString(qsizetype)> &replacement)
+{
+    QString out;
+    out.reserve(sql.size() + 16);
+    qsizetype next = 0;
+    QChar closing;
+    for (const QChar c : sql) {
+        if (!closing.isNull()) {
+            if (c == closing)
+                closing = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            closing = c;
+        } else if (c == u'[') {
+            closing = u']';
+        } else if (c == u'?') {
+            out += replacement(next++);
+            continue;
+        }
+        out += c;
+    }
+    return out;
 }
 
 QString Engine::appendText(const QString &column) const { return QStringLiteral("COALESCE(%1, '') || ?").arg(column); }

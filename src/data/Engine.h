@@ -110,11 +110,34 @@ public:
     // server-side prepared statement (a named one outlives its transaction, which a pooler in
     // transaction mode does not allow).
     virtual bool bindsInText() const { return false; }
+    // The statement (in this engine's form) as it is prepared for these values: where the
+    // driver would send a value with a type the statement cannot use, the statement names the
+    // type the value must have.
+    virtual QString typedForValues(const QString &sql, const QVariantList &params) const
+    {
+        (void)params;
+        return sql;
+    }
+
+    // ---- database checks
+    // The statement whose single value names the collation the database compares names and
+    // texts with; empty where the schema sets the comparison of each column itself.
+    virtual QString databaseCollationQuery() const { return {}; }
+    // True when that collation compares with regard to case.
+    virtual bool collationComparesCase(const QString &collation) const
+    {
+        (void)collation;
+        return false;
+    }
 
 protected:
     Engine() = default;
     // The lock itself, on the fixed 32-bit digest of the value that every desk derives alike.
     virtual void holdHashedKey(Db &db, int kind, qint32 key) const = 0;
 };
+
+// The statement with every ? outside quotes ('', "") and brackets ([]) replaced by what
+// `replacement` gives for it (called with 0 for the first ?, 1 for the next ...).
+QString replacePlaceholders(const QString &sql, const std::function<QString(qsizetype)> &replacement);
 
 } // namespace qvt::data

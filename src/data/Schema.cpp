@@ -260,9 +260,27 @@ const std::vector<Table> &tables()
     return all;
 }
 
+QString collationDifference(const Engine &engine, const QString &collation)
+{
+    if (!engine.collationComparesCase(collation))
+        return {};
+    return QStringLiteral("database collation %1: compares names and texts with regard to case, but the program "
+                          "names tables and columns in other cases than the schema and compares customer ids, "
+                          "names and states without regard to case; give the database a case-insensitive (_CI_) "
+                          "collation")
+        .arg(collation.trimmed());
+}
+
 QStringList compare(Db &db)
 {
     QStringList differences;
+    const QString collationQuery = db.engine().databaseCollationQuery();
+    if (!collationQuery.isEmpty()) {
+        const auto row = db.firstRow(collationQuery);
+        const QString difference = collationDifference(db.engine(), row ? row->trimmed(0) : QString());
+        if (!difference.isEmpty())
+            differences << difference;
+    }
     QSqlDatabase &conn = db.connection();
     const QStringList present = conn.tables();
     for (const Table &t : tables()) {

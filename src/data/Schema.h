@@ -9,6 +9,7 @@
 namespace qvt::data {
 
 class Db;
+class Engine;
 
 // The seventeen tables of the program and the schema version, as written in schema/*.sql (the
 // one place where their column order is set down).
@@ -52,9 +53,14 @@ bool isDateTimeColumn(QStringView column);
 // True for the whole-number columns (by name, any case).
 bool isIntegerColumn(QStringView column);
 
-// One line per difference between the database and what the program needs: missing tables
-// and columns, and columns at another position where the position is binding.
+// One line per difference between the database and what the program needs: a collation that
+// compares with regard to case, missing tables and columns, and columns at another position
+// where the position is binding.
 QStringList compare(Db &db);
+
+// The difference line for a database whose collation (as the engine names it) compares names
+// or texts with regard to case, or an empty text when it compares them without.
+QString collationDifference(const Engine &engine, const QString &collation);
 
 } // namespace schema
 } // namespace qvt::data

@@ -1,11 +1,13 @@
 #include "ui/ResultGrid.h"
 
 #include "data/Db.h"
+#include "data/Schema.h"
 #include "ui/ResultTable.h"
 
 #include <QHeaderView>
 #include <QRegularExpression>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <limits>
@@ -68,6 +70,7 @@ struct QueryResultModel::Cursor {
     std::unique_ptr<data::Db> db;
     std::unique_ptr<QSqlQuery> query;
     std::shared_ptr<const QStringList> names;
+    std::vector<ResultTable::Kind> kinds;
     ~Cursor()
     {
         query.reset(); // before its connection
@@ -79,6 +82,29 @@ namespace {
 
 using Cursor = QueryResultModel::Cursor;
 
+// The kind of a result column's values, from its type. SQLite hands date-times back as text:
+// their columns are known by name, as for every value read (data::Row).
+ResultTable::Kind kindOf(const QSqlField &field)
+{
+    switch (field.metaType().id()) {
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Float:
+    case QMetaType::Double: return ResultTable::Kind::Number;
+    case QMetaType::QDateTime:
+    case QMetaType::QDate: return ResultTable::Kind::DateTime;
+    case QMetaType::QString:
+        return data::schema::isDateTimeColumn(field.name()) ? ResultTable::Kind::DateTime : ResultTable::Kind::Text;
+    default: return ResultTable::Kind::Text;
+    }
+}
+
 // The statement as a forward-only cursor on a connection of its own.
 std::shared_ptr<Cursor> openCursor(const data::ConnectionFactory &factory, const QString &sql, const QVariantList &params)
 {
@@ -87,8 +113,10 @@ std::shared_ptr<Cursor> openCursor(const data::ConnectionFactory &factory, const
     cursor->query = std::make_unique<QSqlQuery>(cursor->db->cursor(sql, params));
     const QSqlRecord record = cursor->query->record();
     QStringList names;
-    for (int i = 0; i < record.count(); ++i)
+    for (int i = 0; i < record.count(); ++i) {
         names << record.fieldName(i);
+        cursor->kinds.push_back(kindOf(record.field(i)));
+    }
     cursor->names = std::make_shared<const QStringList>(names);
     return cursor;
 }
@@ -150,7 +178,7 @@ QueryResultModel::~QueryResultModel() = default;
 void QueryResultModel::bind(data::Db &db, const QString &sql, const QVariantList &params, Reading reading)
 {
     std::shared_ptr<Cursor> cursor = openCursor(db.factory(), sql, params);
-    auto table = std::make_shared<ResultTable>(*cursor->names);
+    auto table = std::make_shared<ResultTable>(*cursor->names, cursor->kinds);
 
     const int batch = reading == Reading::Whole ? std::numeric_limits<int>::max() : kBatchRows;
     const int first = readRows(*cursor, *table, batch);

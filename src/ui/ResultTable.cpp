@@ -9,8 +9,10 @@ constexpr size_t kBlockBytes = size_t(1) << 20;
 const char kEmpty[] = "";
 } // namespace
 
-ResultTable::ResultTable(QStringList header) : m_header(std::move(header)), m_columns(int(m_header.size()))
+ResultTable::ResultTable(QStringList header, std::vector<Kind> kinds)
+    : m_header(std::move(header)), m_kinds(std::move(kinds)), m_columns(int(m_header.size()))
 {
+    m_kinds.resize(m_header.size(), Kind::Text);
     m_headerUtf8.reserve(m_header.size());
     for (const QString &name : m_header)
         m_headerUtf8.push_back(name.toUtf8());

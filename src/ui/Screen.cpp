@@ -1,6 +1,8 @@
 #include "ui/Screen.h"
 
+#include "ui/SpreadsheetExporter.h"
 #include "ui/Teardown.h"
+#include "ui/Titles.h"
 
 namespace qvt::ui {
 
@@ -34,5 +36,14 @@ Screen::Wait::~Wait()
 }
 
 Screen::Wait Screen::startWait(std::initializer_list<QWidget *> disabled) { return Wait(m_wait->start(), disabled); }
+
+void Screen::exportToSpreadsheet(QAbstractItemModel &grid)
+{
+    act([&](Reply &reply) {
+        const ExportedFile file = m_ctx.spreadsheets.exportGrid(grid, windowTitle());
+        if (!file.path.isEmpty()) // empty: the operator cancelled it
+            reply.info(titles::QvtCrm, exportedMessage(file));
+    });
+}
 
 } // namespace qvt::ui

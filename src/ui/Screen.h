@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QAbstractItemModel;
+
 #include <functional>
 #include <initializer_list>
 #include <type_traits>
@@ -151,6 +153,10 @@ protected:
 
     // A skip-on-error step inside an action, on the action's connection.
     bool skipStep(const std::function<void()> &step) { return skipOnError(m_ctx.messages, step); }
+
+    // The export of a grid (stop-on-error): a spreadsheet file named after this window's
+    // caption, opened for the operator, and a message that says where the file is.
+    void exportToSpreadsheet(QAbstractItemModel &grid);
 
     AppContext &m_ctx;
 

@@ -10,6 +10,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QClipboard>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -23,7 +24,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -33,30 +36,141 @@
 #include <mutex>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace qvt {
 
 namespace {
 
-// A sheet cell holds at most 32,767 characters.
-constexpr size_t kMaxCellChars = 32767;
+// A sheet cell holds at most 32,767 UTF-16 units (a character outside the Basic Multilingual
+// Plane takes two).
+constexpr size_t kMaxCellUnits = 32767;
 
-// The text as a cell can hold it: cut after kMaxCellChars characters (never inside one).
+// True where "_xHHHH_" starts at p: a spreadsheet reads it as the character HHHH.
+bool startsEscapeLike(const char *p, const char *end)
+{
+    if (end - p < 7 || (p[1] != 'x' && p[1] != 'X') || p[6] != '_')
+        return false;
+    return std::all_of(p + 2, p + 6, [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); });
+}
+
+// The start of the text up to `limit` units, where a character counts `units(lead byte)`.
+template <typename Units>
+const char *cutAt(const char *utf8, const char *end, size_t limit, Units units)
+{
+    size_t counted = 0;
+    const char *p = utf8;
+    for (; p < end; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if ((c & 0xC0) == 0x80)
+            continue;
+        if (counted + units(c) > limit)
+            break;
+        counted += units(c);
+    }
+    return p;
+}
+
+size_t utf16Units(unsigned char lead) { return lead >= 0xF0 ? 2 : 1; } // four bytes: a surrogate pair
+size_t oneCharacter(unsigned char) { return 1; }
+
+// The text as a cell holds it and reads it back: cut after kMaxCellUnits UTF-16 units (never
+// inside a character), and the "_" of every "_xHHHH_" in it escaped as "_x005F_", so that the
+// text reads back as written. (libxlsxwriter escapes control characters that way itself, but
+// not text that already looks like an escape.)
 const char *cellText(const char *utf8, QByteArray &spare)
 {
-    // No more bytes than a cell's characters: nothing to cut (almost every cell; no count).
-    if (strnlen(utf8, kMaxCellChars + 1) <= kMaxCellChars)
+    // No more bytes than a cell's units and no "_": as it is (almost every cell; no count).
+    const size_t bytes = strnlen(utf8, kMaxCellUnits + 1);
+    if (bytes <= kMaxCellUnits && !std::memchr(utf8, '_', bytes))
         return utf8;
-    size_t chars = 0;
-    const char *p = utf8;
-    for (; *p; ++p) {
-        if ((static_cast<unsigned char>(*p) & 0xC0) != 0x80 && ++chars > kMaxCellChars)
+    const char *end = bytes > kMaxCellUnits ? cutAt(utf8, utf8 + std::strlen(utf8), kMaxCellUnits, utf16Units) : utf8 + bytes;
+    for (;;) {
+        spare.resize(0);
+        const char *copied = utf8;
+        size_t escapes = 0;
+        for (const char *p = utf8; (p = static_cast<const char *>(std::memchr(p, '_', size_t(end - p)))); ++p) {
+            if (startsEscapeLike(p, end)) {
+                spare.append(copied, p - copied);
+                spare.append("_x005F");
+                copied = p; // the "_" itself follows
+                ++escapes;
+            }
+        }
+        if (escapes == 0)
             break;
+        spare.append(copied, end - copied);
+        if (size_t(spare.size()) <= kMaxCellUnits) // no more characters than bytes
+            return spare.constData();
+        // libxlsxwriter refuses a text of more than kMaxCellUnits characters as it is handed
+        // over, escapes included: a long text with escapes is cut by as many characters more.
+        const size_t characters = size_t(std::count_if(spare.cbegin(), spare.cend(), [](char c) { return (c & 0xC0) != 0x80; }));
+        if (characters <= kMaxCellUnits)
+            return spare.constData();
+        end = cutAt(utf8, end, size_t(std::count_if(utf8, end, [](char c) { return (c & 0xC0) != 0x80; })) - (characters - kMaxCellUnits),
+                    oneCharacter);
     }
-    if (!*p)
+    if (*end == '\0')
         return utf8;
-    spare = QByteArray(utf8, p - utf8);
+    spare = QByteArray(utf8, end - utf8);
     return spare.constData();
+}
+
+// The number a cell of a number column holds: its text must be the whole of a plain number
+// (as the grid shows one) with no more significant digits than a spreadsheet keeps (15), so
+// nothing is lost. Anything else is written as text.
+bool numberOf(const char *text, double &value)
+{
+    const size_t n = strnlen(text, 32);
+    if (n == 0 || n == 32)
+        return false;
+    int digits = 0;
+    bool significant = false;
+    for (size_t i = 0; i < n && text[i] != 'e' && text[i] != 'E'; ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            significant = significant || c != '0';
+            digits += significant ? 1 : 0;
+        } else if (c != '-' && c != '.') {
+            return false;
+        }
+    }
+    const char *first = text + (text[0] == '-' ? 1 : 0);
+    if (digits > 15 || (first[0] == '0' && first[1] >= '0' && first[1] <= '9')) // a leading zero is text
+        return false;
+    const auto [stop, error] = std::from_chars(text, text + n, value);
+    return error == std::errc() && stop == text + n && std::isfinite(value);
+}
+
+// The date-time a cell of a date-time column holds: its text as the grid shows a date-time
+// ("3/5/2022 3:07:00 PM", data::formatStoredDateTime), from 1900 on (a spreadsheet's first
+// date). Anything else is written as text.
+bool dateTimeOf(const char *text, lxw_datetime &out)
+{
+    const char *p = text;
+    const auto number = [&p](int most, int &value) {
+        int n = 0;
+        value = 0;
+        for (; n < most && *p >= '0' && *p <= '9'; ++n, ++p)
+            value = value * 10 + (*p - '0');
+        return n > 0;
+    };
+    const auto expect = [&p](char c) { return *p == c ? (++p, true) : false; };
+    int month = 0, day = 0, year = 0, hour = 0, minute = 0, second = 0;
+    if (!(number(2, month) && expect('/') && number(2, day) && expect('/') && number(4, year) && expect(' ')
+          && number(2, hour) && expect(':') && number(2, minute) && expect(':') && number(2, second) && expect(' ')))
+        return false;
+    if ((p[0] != 'A' && p[0] != 'P') || p[1] != 'M' || p[2] != '\0')
+        return false;
+    if (year < 1900 || !QDate::isValid(year, month, day) || hour < 1 || hour > 12 || minute > 59 || second > 59)
+        return false;
+    out.year = year;
+    out.month = month;
+    out.day = day;
+    out.hour = hour % 12 + (p[0] == 'P' ? 12 : 0);
+    out.min = minute;
+    out.sec = second;
+    return true;
 }
 
 bool needsQuotes(const char *cell)
@@ -79,12 +193,16 @@ void appendCell(QByteArray &out, const char *cell)
     out.append('"');
 }
 
-QString safeFileName(const QString &name)
+// The window's caption as a file name: letters, digits, blanks, "-" and "_" stay, any other
+// character becomes "_"; at most kMaxNameChars characters (each at most three bytes in UTF-8,
+// so that the name with its time and number stays within a file system's 255 bytes).
+QString safeFileName(const QString &caption)
 {
+    constexpr qsizetype kMaxNameChars = 60;
     QString out;
-    for (QChar c : name)
+    for (QChar c : caption)
         out += (c.isLetterOrNumber() || c == u' ' || c == u'-' || c == u'_') ? c : u'_';
-    out = out.trimmed();
+    out = out.simplified().left(kMaxNameChars).trimmed();
     return out.isEmpty() ? QStringLiteral("export") : out;
 }
 
@@ -109,6 +227,8 @@ std::shared_ptr<const ResultTable> tableOf(QAbstractItemModel &model)
 
 // Writes rows in order to the workbook and, when asked, to the clipboard text file. Used by one
 // thread at a time; memory does not grow with the rows (libxlsxwriter's constant-memory mode).
+// Cells of number and date-time columns are written as numbers and date-times, all others
+// (and the header) as text, which a spreadsheet never reads as a number or a formula.
 class ExportWriter {
 public:
     ExportWriter(const QString &path, const QString &textPath) : m_path(path), m_textPath(textPath) {}
@@ -135,6 +255,11 @@ public:
         m_sheet = workbook_add_worksheet(m_workbook, nullptr);
         if (!m_sheet)
             fail(LXW_ERROR_MEMORY_MALLOC_FAILED);
+        // Date-times as the grid shows them, in a column wide enough to show them.
+        m_dateFormat = workbook_add_format(m_workbook);
+        if (!m_dateFormat)
+            fail(LXW_ERROR_MEMORY_MALLOC_FAILED);
+        format_set_num_format(m_dateFormat, "m/d/yyyy h:mm:ss AM/PM");
         if (!m_textPath.isEmpty()) {
             m_text = std::fopen(QFile::encodeName(m_textPath).constData(), "wb");
             if (!m_text)
@@ -142,7 +267,12 @@ public:
                                       .arg(QDir::toNativeSeparators(m_textPath)));
             m_buffer.reserve(kTextBuffer + 64 * 1024);
         }
-        for (int c = 0; c < header.columnCount(); ++c) {
+        m_columns = header.columnCount();
+        m_kinds = header.kinds();
+        m_numberWidths.assign(size_t(m_columns), 0);
+        for (int c = 0; c < m_columns; ++c) {
+            if (m_kinds[size_t(c)] == ResultTable::Kind::DateTime)
+                check(worksheet_set_column(m_sheet, lxw_col_t(c), lxw_col_t(c), kDateTimeWidth, nullptr));
             check(worksheet_write_string(m_sheet, 0, lxw_col_t(c), cellText(header.headerUtf8(c), m_spare), nullptr));
             if (m_text) {
                 if (c > 0)
@@ -150,7 +280,6 @@ public:
                 appendCell(m_buffer, header.headerUtf8(c));
             }
         }
-        m_columns = header.columnCount();
         m_row = 1;
     }
 
@@ -163,7 +292,7 @@ public:
             for (int c = 0; c < m_columns; ++c) {
                 const char *cell = table.cellUtf8(r, c);
                 if (*cell)
-                    check(worksheet_write_string(m_sheet, m_row, lxw_col_t(c), cellText(cell, m_spare), nullptr));
+                    writeCell(lxw_col_t(c), cell);
             }
             ++m_row;
             if (m_text) {
@@ -190,12 +319,45 @@ public:
                 throw ActionError(QStringLiteral("The clipboard text of the export could not be written to %1.")
                                       .arg(QDir::toNativeSeparators(m_textPath)));
         }
+        // A number wider than its column would show in exponent form: the column takes it.
+        for (int c = 0; c < m_columns; ++c) {
+            if (m_numberWidths[size_t(c)] > kDefaultWidthChars)
+                check(worksheet_set_column(m_sheet, lxw_col_t(c), lxw_col_t(c), m_numberWidths[size_t(c)] + 1.0, nullptr));
+        }
         lxw_workbook *workbook = std::exchange(m_workbook, nullptr);
         check(workbook_close(workbook)); // frees the workbook in every case
     }
 
 private:
     static constexpr size_t kTextBuffer = size_t(1) << 20;
+    static constexpr double kDateTimeWidth = 21; // "12/31/2022 12:59:59 PM"
+    static constexpr size_t kDefaultWidthChars = 8;
+
+    void writeCell(lxw_col_t column, const char *cell)
+    {
+        switch (m_kinds[column]) {
+        case ResultTable::Kind::Number: {
+            double value = 0;
+            if (numberOf(cell, value)) {
+                size_t &width = m_numberWidths[column];
+                width = std::max(width, std::strlen(cell));
+                check(worksheet_write_number(m_sheet, m_row, column, value, nullptr));
+                return;
+            }
+            break;
+        }
+        case ResultTable::Kind::DateTime: {
+            lxw_datetime time{};
+            if (dateTimeOf(cell, time)) {
+                check(worksheet_write_datetime(m_sheet, m_row, column, &time, m_dateFormat));
+                return;
+            }
+            break;
+        }
+        case ResultTable::Kind::Text: break;
+        }
+        check(worksheet_write_string(m_sheet, m_row, column, cellText(cell, m_spare), nullptr));
+    }
 
     void check(lxw_error error)
     {
@@ -219,10 +381,13 @@ private:
     QString m_textPath;
     lxw_workbook *m_workbook = nullptr;
     lxw_worksheet *m_sheet = nullptr;
+    lxw_format *m_dateFormat = nullptr;
     std::FILE *m_text = nullptr;
     QByteArray m_buffer;
     QByteArray m_spare;
     int m_columns = 0;
+    std::vector<ResultTable::Kind> m_kinds;
+    std::vector<size_t> m_numberWidths; // the longest number text of each column
     lxw_row_t m_row = 0;
 };
 
@@ -321,11 +486,11 @@ void writeXlsx(const ResultTable &table, const QString &path)
     writer.close();
 }
 
-QString reserveExportFile(const QString &folder, const QString &windowName, const QDateTime &time)
+QString reserveExportFile(const QString &folder, const QString &windowCaption, const QDateTime &time)
 {
     if (!QDir().mkpath(folder))
         throw ActionError(QStringLiteral("The folder %1 could not be created.").arg(QDir::toNativeSeparators(folder)));
-    const QString base = safeFileName(windowName) + u' ' + time.toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));
+    const QString base = safeFileName(windowCaption) + u' ' + time.toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));
     for (int n = 1; n < 1000; ++n) {
         const QString name = n == 1 ? base + QStringLiteral(".xlsx") : QStringLiteral("%1 (%2).xlsx").arg(base).arg(n);
         const QString path = QDir(folder).filePath(name);
@@ -342,7 +507,7 @@ QString reserveExportFile(const QString &folder, const QString &windowName, cons
 
 XlsxExporter::XlsxExporter(Launcher &launcher, const Clock &clock) : m_launcher(launcher), m_clock(clock) {}
 
-QString XlsxExporter::exportGrid(QAbstractItemModel &grid, const QString &windowName)
+ExportedFile XlsxExporter::exportGrid(QAbstractItemModel &grid, const QString &windowCaption)
 {
     if (m_busy)
         throw ActionError(QStringLiteral("An export is still under way; try again when it has finished."));
@@ -360,7 +525,7 @@ QString XlsxExporter::exportGrid(QAbstractItemModel &grid, const QString &window
         throw ActionError(QStringLiteral("The grid has %1 rows; a spreadsheet holds at most %2.").arg(total).arg(LXW_ROW_MAX - 1));
 
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString path = reserveExportFile(folder, windowName, m_clock.now());
+    const QString path = reserveExportFile(folder, windowCaption, m_clock.now());
     bool keepFile = false;
     const auto removePartial = qScopeGuard([&] {
         if (!keepFile)
@@ -415,7 +580,7 @@ QString XlsxExporter::exportGrid(QAbstractItemModel &grid, const QString &window
 
     std::exception_ptr readError;
     while (rest && !p.cancel) {
-        auto chunk = std::make_unique<ResultTable>(table->header());
+        auto chunk = std::make_unique<ResultTable>(table->header(), table->kinds());
         try {
             if (rest->read(*chunk, kChunkRows) == 0)
                 break;
@@ -464,8 +629,13 @@ QString XlsxExporter::exportGrid(QAbstractItemModel &grid, const QString &window
     progress.hide();
 
     QGuiApplication::clipboard()->setMimeData(new ExportTextMimeData(std::move(text)));
-    m_launcher.openFile(path);
-    return path;
+    ExportedFile exported{path, {}};
+    try {
+        m_launcher.openFile(path);
+    } catch (const ActionError &e) {
+        exported.notOpened = e.message(); // the file and the rows are there all the same
+    }
+    return exported;
 }
 
 } // namespace qvt

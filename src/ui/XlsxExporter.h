@@ -15,8 +15,9 @@ class ResultTable;
 // Writes .xlsx files with libxlsxwriter under the user's documents folder and opens them with
 // the desktop's default spreadsheet program; puts the cells on the clipboard as text.
 //
-// The file is "<window> <yyyy-MM-dd HH.mm.ss>.xlsx" (" (2)", " (3)" ... when that name is
-// taken). Every cell is text; the header is row 1.
+// The file is "<window's caption> <yyyy-MM-dd HH.mm.ss>.xlsx" (" (2)", " (3)" ... when that
+// name is taken). The header is row 1, as text; cells of number and date-time columns are
+// numbers and date-times, all others text (never read as a number or a formula).
 //
 // The export streams: a worker thread writes the rows the grid holds (read from its table,
 // not copied), then the rows the grid has not read yet, which the window's thread takes from
@@ -29,7 +30,7 @@ class ResultTable;
 class XlsxExporter final : public SpreadsheetExporter {
 public:
     XlsxExporter(Launcher &launcher, const Clock &clock);
-    QString exportGrid(QAbstractItemModel &grid, const QString &windowName) override;
+    ExportedFile exportGrid(QAbstractItemModel &grid, const QString &windowCaption) override;
 
     // How long an export runs before its progress shows.
     void setProgressDelayMs(int ms) { m_progressDelayMs = ms; }
@@ -45,12 +46,13 @@ private:
     bool m_busy = false;
 };
 
-// Writes the table, header in row 1 and every cell as text, to a new .xlsx file (constant
-// memory: rows go to the file in order). Throws ActionError when the file cannot be written.
+// Writes the table, header in row 1, to a new .xlsx file as an export does (constant memory:
+// rows go to the file in order). Throws ActionError when the file cannot be written.
 void writeXlsx(const ResultTable &table, const QString &path);
 
-// A new, empty file for an export of the window at that time, reserved under the folder.
-// Throws ActionError when the folder cannot be created or written.
-QString reserveExportFile(const QString &folder, const QString &windowName, const QDateTime &time);
+// A new, empty file for an export of the window at that time, reserved under the folder and
+// named after the window's caption. Throws ActionError when the folder cannot be created or
+// written.
+QString reserveExportFile(const QString &folder, const QString &windowCaption, const QDateTime &time);
 
 } // namespace qvt

@@ -3,6 +3,7 @@
 
 #include "data/Engine.h"
 #include "data/FailureModes.h"
+#include "data/Schema.h"
 
 #include <QElapsedTimer>
 #include <QTcpServer>
@@ -142,6 +143,87 @@ private slots:
         QCOMPARE(ms.appendText(QStringLiteral("description")), QStringLiteral("ISNULL(description, N'') + CAST(? AS NVARCHAR(MAX))"));
         QCOMPARE(Engine::of(Backend::PostgreSql).insertReturningId(QStringLiteral("insert into t(a) values(?)"), QStringLiteral("ID")),
                  QStringLiteral("insert into t(a) values(?) RETURNING ID"));
+    }
+
+    // A text value that the ODBC driver would send as ntext (more than 127 UTF-16 units, or
+    // more than 254 bytes where the driver does not speak Unicode) is cast back to nvarchar
+    // where the statement takes it, so that = and IN accept it; other values stay as they are.
+    void longTextsAreCastOnSqlServer_data()
+    {
+        QTest::addColumn<int>("backend");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantList>("params");
+        QTest::addColumn<QString>("expected");
+        const int ms = int(Backend::SqlServer);
+        const QString search = QStringLiteral("select * from cdata where id=? and status<>?");
+        const QString n127(127, u'a'), n128(128, u'a');
+        const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80").repeated(64); // 64 characters, 128 UTF-16 units
+        const QString devanagari = QString(90, QChar(0x0915));                  // 90 units, 270 UTF-8 bytes
+        const QString ascii254(254, u'b'), huge(4001, u'c');
+        const QString cast = QStringLiteral("CAST(? AS NVARCHAR(4000))");
+        QTest::newRow("short values") << ms << search << QVariantList{QStringLiteral("vikas.j@ftth"), n127} << search;
+        QTest::newRow("128 units") << ms << search << QVariantList{n128, QStringLiteral("CLOSED")}
+                                   << "select * from cdata where id=" + cast + " and status<>?";
+        QTest::newRow("second value long") << ms << search << QVariantList{QStringLiteral("x"), n128}
+                                           << "select * from cdata where id=? and status<>" + cast;
+        QTest::newRow("surrogate pairs count twice") << ms << search << QVariantList{emoji, emoji}
+                                                     << "select * from cdata where id=" + cast + " and status<>" + cast;
+        QTest::newRow("many UTF-8 bytes") << ms << search << QVariantList{devanagari, ascii254.left(100)}
+                                          << "select * from cdata where id=" + cast + " and status<>?";
+        QTest::newRow("over 4000 units") << ms << QStringLiteral("update complain set description=? where ID=?")
+                                         << QVariantList{huge, 7} << "update complain set description=CAST(? AS NVARCHAR(MAX)) where ID=?";
+        QTest::newRow("numbers and dates untouched") << ms << QStringLiteral("select * from t where a=? and b=?")
+                                                     << QVariantList{qint64(1234567890123), QDateTime(QDate(2022, 3, 5), QTime(1, 2))}
+                                                     << "select * from t where a=? and b=?";
+        QTest::newRow("? in quotes and brackets is no value")
+            << ms << QStringLiteral("select [what?] from t where a='?' and b=\"?\" and c=?") << QVariantList{n128}
+            << "select [what?] from t where a='?' and b=\"?\" and c=" + cast;
+        QTest::newRow("sqlite keeps the statement") << int(Backend::Sqlite) << search << QVariantList{n128, n128} << search;
+        QTest::newRow("postgresql keeps the statement") << int(Backend::PostgreSql) << search << QVariantList{n128, n128} << search;
+    }
+    void longTextsAreCastOnSqlServer()
+    {
+        QFETCH(int, backend);
+        QFETCH(QString, sql);
+        QFETCH(QVariantList, params);
+        QFETCH(QString, expected);
+        QCOMPARE(Engine::of(Backend(backend)).typedForValues(sql, params), expected);
+    }
+
+    // The check of an existing database: a collation that compares names or texts with regard
+    // to case is a difference, named plainly.
+    void caseSensitiveCollationIsReported_data()
+    {
+        QTest::addColumn<int>("backend");
+        QTest::addColumn<QString>("collation");
+        QTest::addColumn<bool>("reported");
+        const int ms = int(Backend::SqlServer);
+        QTest::newRow("default CI") << ms << "SQL_Latin1_General_CP1_CI_AS" << false;
+        QTest::newRow("windows CI") << ms << "Latin1_General_100_CI_AS_SC_UTF8" << false;
+        QTest::newRow("accent insensitive") << ms << "Latin1_General_CI_AI" << false;
+        QTest::newRow("case sensitive") << ms << "Latin1_General_CS_AS" << true;
+        QTest::newRow("SQL collation CS") << ms << "SQL_Latin1_General_CP1_CS_AS" << true;
+        QTest::newRow("CS with kana and width") << ms << "Japanese_Bushu_Kakusu_140_CS_AS_KS_WS" << true;
+        QTest::newRow("binary") << ms << "Latin1_General_BIN" << true;
+        QTest::newRow("binary code points") << ms << "Latin1_General_100_BIN2_UTF8" << true;
+        QTest::newRow("lower case name") << ms << "latin1_general_cs_as" << true;
+        QTest::newRow("CS inside a word is no flag") << ms << "Czech_CSX_CI_AS" << false;
+        QTest::newRow("unknown (NULL)") << ms << "" << false;
+        QTest::newRow("not asked on SQLite") << int(Backend::Sqlite) << "Latin1_General_CS_AS" << false;
+    }
+    void caseSensitiveCollationIsReported()
+    {
+        QFETCH(int, backend);
+        QFETCH(QString, collation);
+        QFETCH(bool, reported);
+        const Engine &engine = Engine::of(Backend(backend));
+        const QString line = schema::collationDifference(engine, collation);
+        QCOMPARE(!line.isEmpty(), reported);
+        if (reported) {
+            QVERIFY2(line.startsWith("database collation " + collation + ": compares names and texts with regard to case"), qPrintable(line));
+            QVERIFY2(line.contains(QStringLiteral("case-insensitive (_CI_) collation")), qPrintable(line));
+        }
+        QCOMPARE(engine.databaseCollationQuery().isEmpty(), engine.backend() != Backend::SqlServer);
     }
 };
 

@@ -127,11 +127,11 @@ void FakeMailer::send(const net::MailMessage &message)
     sent << message;
 }
 
-QString FakeSpreadsheetExporter::exportGrid(QAbstractItemModel &grid, const QString &windowName)
+ExportedFile FakeSpreadsheetExporter::exportGrid(QAbstractItemModel &grid, const QString &windowCaption)
 {
     while (grid.canFetchMore({}))
         grid.fetchMore({});
-    Export e{windowName, {}};
+    Export e{windowCaption, {}};
     QStringList header;
     for (int c = 0; c < grid.columnCount(); ++c)
         header << grid.headerData(c, Qt::Horizontal).toString();
@@ -143,7 +143,7 @@ QString FakeSpreadsheetExporter::exportGrid(QAbstractItemModel &grid, const QStr
         e.cells << row;
     }
     exports << e;
-    return QStringLiteral("/tmp/%1-%2.xlsx").arg(windowName).arg(exports.size());
+    return {QStringLiteral("/tmp/%1-%2.xlsx").arg(windowCaption).arg(exports.size()), notOpened};
 }
 
 } // namespace qvt::test

@@ -128,15 +128,17 @@ public:
     void send(const net::MailMessage &message) override;
 };
 
-// Keeps the cells of every exported grid (header row first).
+// Keeps the cells of every exported grid (header row first); its file is
+// "/tmp/<caption>-<n>.xlsx".
 class FakeSpreadsheetExporter final : public SpreadsheetExporter {
 public:
     struct Export {
-        QString windowName;
+        QString windowCaption;
         QVector<QStringList> cells;
     };
     QList<Export> exports;
-    QString exportGrid(QAbstractItemModel &grid, const QString &windowName) override;
+    QString notOpened; // given back as why no program opened the file
+    ExportedFile exportGrid(QAbstractItemModel &grid, const QString &windowCaption) override;
 };
 
 } // namespace qvt::test

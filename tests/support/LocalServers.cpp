@@ -313,4 +313,27 @@ QByteArray runPythonScript(const QString &script, const QStringList &arguments, 
     return p.readAllStandardOutput();
 }
 
+QVariantMap readXlsx(const QString &path, const QStringList &options)
+{
+    QString error;
+    const QByteArray out = runPythonScript(QStringLiteral("read_xlsx.py"), QStringList{path} + options, &error);
+    if (out.isNull())
+        qWarning("%s", qPrintable(error));
+    return QJsonDocument::fromJson(out).object().toVariantMap();
+}
+
+QList<QStringList> sheetRows(const QVariantMap &sheet, int columns)
+{
+    QList<QStringList> out;
+    for (const QVariant &row : sheet.value(QStringLiteral("rows")).toList()) {
+        QStringList cells;
+        for (const QVariant &v : row.toList())
+            cells << v.toString();
+        while (cells.size() < columns)
+            cells << QString();
+        out << cells;
+    }
+    return out;
+}
+
 } // namespace qvt::test

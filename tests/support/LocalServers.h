@@ -150,4 +150,10 @@ private:
 // with the reason in *error.
 QByteArray runPythonScript(const QString &script, const QStringList &arguments, QString *error, int timeoutMs = 60000);
 
+// The first sheet of an .xlsx file as a spreadsheet program reads it (read_xlsx.py: "rows",
+// "cell_types", "types", "dimensions" ...); an empty map, with a warning, when it cannot be read.
+QVariantMap readXlsx(const QString &path, const QStringList &options = {});
+// The "rows" of readXlsx() as texts, each row padded with empty cells to `columns`.
+QList<QStringList> sheetRows(const QVariantMap &sheet, int columns);
+
 } // namespace qvt::test

@@ -5,6 +5,7 @@
 #include "TestContext.h"
 
 #include "data/ActionError.h"
+#include "data/DateTexts.h"
 #include "data/Db.h"
 #include "ui/ResultGrid.h"
 #include "ui/ResultTable.h"
@@ -25,6 +26,8 @@
 #include <QtTest>
 
 using namespace qvt;
+using qvt::test::readXlsx;
+using qvt::test::sheetRows;
 using qvt::test::TestDatabase;
 
 namespace {
@@ -66,15 +69,6 @@ void addEngineers(TestDatabase &tdb, int n)
                     .arg(n));
 }
 
-QVariantMap readXlsx(const QString &path)
-{
-    QString error;
-    const QByteArray out = test::runPythonScript(QStringLiteral("read_xlsx.py"), {path}, &error);
-    if (out.isNull())
-        qWarning("%s", qPrintable(error));
-    return QJsonDocument::fromJson(out).object().toVariantMap();
-}
-
 // Every row of the result read into a grid of its own: what an export must hold.
 QList<QStringList> allRowsOf(TestDatabase &tdb, const QString &sql)
 {
@@ -95,6 +89,15 @@ QList<QStringList> allRowsOf(TestDatabase &tdb, const QString &sql)
         out << row;
     }
     return out;
+}
+
+// A grid cell as the sheet holds it (read_xlsx.py's text of the value): a date-time as
+// "2022-03-05T15:08:00", anything else as the grid shows it.
+QString sheetValue(const QString &gridText, ResultTable::Kind kind)
+{
+    if (kind != ResultTable::Kind::DateTime || gridText.isEmpty())
+        return gridText;
+    return data::parseDateTimeText(gridText).toString(Qt::ISODate);
 }
 
 // One line of the clipboard text: a cell with a tab, line break or quote in quotes.
@@ -122,6 +125,21 @@ private:
     QTemporaryDir m_dir;
     QByteArray m_old;
 };
+
+// An exporter that writes into a home of its own, with a fake launcher and a fixed clock.
+struct Exporting {
+    ScratchHome home;
+    test::FakeLauncher launcher;
+    test::FixedClock clock;
+    XlsxExporter exporter{launcher, clock};
+};
+
+// The grid bound to the statement on an action's connection, which is gone again after.
+void bindGrid(ResultGrid &grid, TestDatabase &tdb, const QString &sql)
+{
+    data::Db db = tdb.open();
+    grid.bind(db, sql);
+}
 
 } // namespace
 
@@ -293,38 +311,34 @@ private slots:
     {
         QVT_OPEN_DATABASE(tdb);
         addComplaints(*tdb, 1200);
-        ScratchHome home;
-        test::FakeLauncher launcher;
-        test::FixedClock clock;
-        XlsxExporter exporter(launcher, clock);
+        Exporting e;
+        auto &[home, launcher, clock, exporter] = e;
         ResultGrid grid;
-        {
-            data::Db db = tdb->open();
-            grid.bind(db, kComplaints);
-        }
-        const QString path = exporter.exportGrid(grid.resultModel(), QStringLiteral("Form4"));
-        QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("Form4 2022-03-05 15.07.00.xlsx"));
+        bindGrid(grid, *tdb, kComplaints);
+        const ExportedFile exported = exporter.exportGrid(grid.resultModel(), QStringLiteral(" OPEN COMPLAIN"));
+        const QString path = exported.path;
+        QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("OPEN COMPLAIN 2022-03-05 15.07.00.xlsx"));
         QCOMPARE(QFileInfo(path).absolutePath(), QDir(home.documents()).absolutePath());
         QCOMPARE(launcher.files, QStringList{path});
+        QCOMPARE(exported.notOpened, QString());
 
         const QVariantMap sheet = readXlsx(path);
         QCOMPARE(sheet.value("dimensions").toString(), QStringLiteral("A1:N251"));
-        QCOMPARE(sheet.value("types").toStringList(), QStringList{QStringLiteral("s")}); // every cell is text
-        const QVariantList rows = sheet.value("rows").toList();
+        // Numbers (ID, pending), date-times and text.
+        QCOMPARE(sheet.value("types").toStringList(), (QStringList{"d", "n", "s"}));
+        const QList<QStringList> rows = sheetRows(sheet, 14);
         QCOMPARE(rows.size(), 251);
         const QAbstractItemModel &m = grid.resultModel();
+        const auto table = grid.resultModel().table();
         for (int r : {0, 1, 2, 249}) {
             QStringList expected;
             for (int c = 0; c < 14; ++c)
-                expected << m.data(m.index(r, c)).toString();
-            QStringList got;
-            for (const QVariant &v : rows.at(r + 1).toList())
-                got << v.toString();
-            QCOMPARE(got, expected);
+                expected << sheetValue(m.data(m.index(r, c)).toString(), table->kind(c));
+            QCOMPARE(rows.at(r + 1), expected);
         }
-        QCOMPARE(rows.at(0).toList().at(3).toString().toLower(), QStringLiteral("issue date"));
-        QCOMPARE(rows.at(250).toList().at(1).toString(), QStringLiteral("CUSTOMER 250"));
-        QVERIFY(rows.at(3).toList().at(6).isNull()); // NULL close date: an empty cell
+        QCOMPARE(rows.at(0).at(3).toLower(), QStringLiteral("issue date"));
+        QCOMPARE(rows.at(250).at(1), QStringLiteral("CUSTOMER 250"));
+        QVERIFY(sheet.value("rows").toList().at(3).toList().at(6).isNull()); // NULL close date: an empty cell
 
         // The clipboard: tab between cells, CR between rows, header first; a cell with a tab or
         // quote is quoted as spreadsheet programs read it.
@@ -336,8 +350,8 @@ private slots:
         QVERIFY(lines.at(1).contains(QStringLiteral("\"NO DIAL TONE\tsince \"\"Monday\"\"\"")));
 
         // A second export in the same second makes a second file.
-        const QString second = exporter.exportGrid(grid.resultModel(), QStringLiteral("Form4"));
-        QCOMPARE(QFileInfo(second).fileName(), QStringLiteral("Form4 2022-03-05 15.07.00 (2).xlsx"));
+        const QString second = exporter.exportGrid(grid.resultModel(), QStringLiteral(" OPEN COMPLAIN")).path;
+        QCOMPARE(QFileInfo(second).fileName(), QStringLiteral("OPEN COMPLAIN 2022-03-05 15.07.00 (2).xlsx"));
         QVERIFY(QFileInfo(path).size() > 0 && QFileInfo(second).size() > 0);
 
         // Rows the grid has not read yet are exported too.
@@ -347,7 +361,7 @@ private slots:
             all.bind(db, QStringLiteral("select ID,name from complain order by ID"));
         }
         QVERIFY(all.resultModel().rowCount() < 1200);
-        const QVariantList allRows = readXlsx(exporter.exportGrid(all.resultModel(), QStringLiteral("Form3"))).value("rows").toList();
+        const QVariantList allRows = readXlsx(exporter.exportGrid(all.resultModel(), QStringLiteral("Form3")).path).value("rows").toList();
         QCOMPARE(allRows.size(), 1201);
         QCOMPARE(allRows.last().toList().at(1).toString(), QStringLiteral("CUSTOMER 1200"));
 
@@ -356,7 +370,7 @@ private slots:
         other.setHorizontalHeaderLabels({QStringLiteral("SITE"), QStringLiteral("STATUS")});
         other.setItem(0, 0, new QStandardItem(QStringLiteral("KOTA-17")));
         other.setItem(0, 1, new QStandardItem(QStringLiteral("DOWN")));
-        const QVariantMap small = readXlsx(exporter.exportGrid(other, QStringLiteral("Form5")));
+        const QVariantMap small = readXlsx(exporter.exportGrid(other, QStringLiteral("Form5")).path);
         QCOMPARE(small.value("rows").toList().at(1).toList(), (QVariantList{QStringLiteral("KOTA-17"), QStringLiteral("DOWN")}));
     }
 
@@ -387,19 +401,18 @@ private slots:
         const int held = m.rowCount();
         QVERIFY(held > 0 && held < total / 4);
 
-        const QString path = exporter.exportGrid(m, QStringLiteral("Form4"));
+        const QString path = exporter.exportGrid(m, QStringLiteral("Form4")).path;
         QCOMPARE(m.rowCount(), held); // the exported rows did not go into the grid
 
-        const QVariantList rows = readXlsx(path).value("rows").toList();
+        const QList<QStringList> rows = sheetRows(readXlsx(path), 14);
         QCOMPARE(rows.size(), total + 1);
+        const auto table = m.table();
         for (int r = 0; r <= total; ++r) {
-            QStringList got;
-            for (const QVariant &v : rows.at(r).toList())
-                got << v.toString();
-            while (got.size() < 14)
-                got << QString(); // trailing empty cells
-            if (got != expected.at(r))
-                QFAIL(qPrintable(QStringLiteral("row %1: %2 instead of %3").arg(r).arg(got.join(u'|'), expected.at(r).join(u'|'))));
+            QStringList want = expected.at(r);
+            for (int c = 0; r > 0 && c < want.size(); ++c)
+                want[c] = sheetValue(want.at(c), table->kind(c));
+            if (rows.at(r) != want)
+                QFAIL(qPrintable(QStringLiteral("row %1: %2 instead of %3").arg(r).arg(rows.at(r).join(u'|'), want.join(u'|'))));
         }
 
         const QStringList lines = QGuiApplication::clipboard()->text().split(u'\r');
@@ -418,7 +431,7 @@ private slots:
                 QCOMPARE(m.data(m.index(r, c)).toString(), expected.at(r + 1).at(c));
         }
         // ... and a later export takes the rows it now holds.
-        QCOMPARE(readXlsx(exporter.exportGrid(m, QStringLiteral("Form4"))).value("rows").toList().size(), total + 1);
+        QCOMPARE(readXlsx(exporter.exportGrid(m, QStringLiteral("Form4")).path).value("rows").toList().size(), total + 1);
     }
 
     // Cancel in the progress of a long export: no file stays, nothing is opened, the clipboard
@@ -459,7 +472,7 @@ private slots:
             }
         });
         operatorTimer.start(0);
-        const QString path = exporter.exportGrid(grid.resultModel(), QStringLiteral("Form4"));
+        const QString path = exporter.exportGrid(grid.resultModel(), QStringLiteral("Form4")).path;
         operatorTimer.stop();
 
         QVERIFY2(shownValue > 0 && shownValue < total, qPrintable(QString::number(shownValue)));
@@ -475,9 +488,36 @@ private slots:
         m.fetchAll();
         QCOMPARE(m.rowCount(), total);
         QCOMPARE(m.data(m.index(total - 1, 0)).toString(), QStringLiteral("ENGINEER 100000"));
-        const QString again = exporter.exportGrid(m, QStringLiteral("Form4"));
+        const QString again = exporter.exportGrid(m, QStringLiteral("Form4")).path;
         QVERIFY(QFileInfo(again).size() > 0);
         QCOMPARE(QGuiApplication::clipboard()->text().count(u'\r'), total);
+    }
+
+    // An export of a grid on each backend: the column types of the query decide (numbers, a
+    // count, date-times; texts stay text), and date-time columns are wide enough to show.
+    void exportWritesNumbersAndDateTimes()
+    {
+        QVT_OPEN_DATABASE(tdb);
+        addComplaints(*tdb, 3);
+        Exporting e;
+        ResultGrid grid;
+        bindGrid(grid, *tdb, QStringLiteral("select ID,mobile,[issue date],[close date],pending,name from complain order by ID"));
+        const QVariantMap sheet = readXlsx(e.exporter.exportGrid(grid.resultModel(), QStringLiteral("BOARD")).path, {"--widths"});
+        const QVariantList types = sheet.value("cell_types").toList();
+        const QList<QStringList> rows = sheetRows(sheet, 6);
+        QCOMPARE(types.at(0).toStringList(), (QStringList{"s", "s", "s", "s", "s", "s"}));
+        QCOMPARE(types.at(1).toStringList(), (QStringList{"n", "s", "d", "d", "n", "s"}));
+        QCOMPARE(rows.at(1), (QStringList{"1", "9876500001", "2022-03-05T15:08:00", "2022-03-06T15:07:00", "1", "CUSTOMER 1"}));
+        QCOMPARE(types.at(3).toStringList(), (QStringList{"n", "s", "d", "", "n", "s"})); // no close date
+        QCOMPARE(rows.at(3).at(3), QString());
+        const QVariantMap widths = sheet.value("widths").toMap();
+        QVERIFY2(widths.value("C").toDouble() >= 20 && widths.value("D").toDouble() >= 20, qPrintable(QJsonDocument::fromVariant(widths).toJson()));
+
+        // A computed count is a number too.
+        bindGrid(grid, *tdb, QStringLiteral("select ssa,count(*) as complaints from complain group by ssa"));
+        const QVariantMap counted = readXlsx(e.exporter.exportGrid(grid.resultModel(), QStringLiteral("BOARD")).path);
+        QCOMPARE(counted.value("cell_types").toList().at(1).toStringList(), (QStringList{"s", "n"}));
+        QCOMPARE(sheetRows(counted, 2).at(1), (QStringList{"KOTA", "3"}));
     }
 
     void exportFailures()
@@ -509,10 +549,13 @@ private slots:
         QVERIFY(launcher.files.isEmpty());
         QVERIFY(blocker.remove());
 
-        // No program opens the file: the error says so, the file and the clipboard stay.
+        // No program opens the file: not an error; the export says why, the file and the
+        // clipboard stay.
         launcher.failFiles = true;
-        QVERIFY_THROWS_EXCEPTION(ActionError, exporter.exportGrid(grid.resultModel(), QStringLiteral("Form4")));
-        QVERIFY(QFileInfo::exists(QDir(home.documents()).filePath(QStringLiteral("Form4 2022-03-05 15.07.00.xlsx"))));
+        const ExportedFile unopened = exporter.exportGrid(grid.resultModel(), QStringLiteral("Form4"));
+        QCOMPARE(unopened.path, QDir(home.documents()).filePath(QStringLiteral("Form4 2022-03-05 15.07.00.xlsx")));
+        QVERIFY(QFileInfo(unopened.path).size() > 0);
+        QCOMPARE(unopened.notOpened, QStringLiteral("No program could be started to open the file."));
         QVERIFY(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("ID\t"), Qt::CaseInsensitive));
     }
 };

@@ -1,6 +1,5 @@
 #include "screens/complaints/NocPerformanceWindow.h"
 
-#include "ui/SpreadsheetExporter.h"
 #include "ui_NocPerformanceWindow.h"
 
 namespace qvt {
@@ -30,7 +29,7 @@ void NocPerformanceWindow::setLabelText(int number, const QString &text)
 
 void NocPerformanceWindow::exportGrid()
 {
-    act([&] { m_ctx.spreadsheets.exportGrid(ui->MSHFlexGrid1->resultModel(), objectName()); });
+    exportToSpreadsheet(ui->MSHFlexGrid1->resultModel());
 }
 
 } // namespace qvt

@@ -9,7 +9,6 @@
 #include "ui/FormKeys.h"
 #include "ui/ResultTable.h"
 #include "ui/PeriodBoxes.h"
-#include "ui/SpreadsheetExporter.h"
 #include "ui/Titles.h"
 #include "ui_OpenComplaintBoard.h"
 
@@ -193,7 +192,7 @@ void OpenComplaintBoard::showNocPerformance()
 
 void OpenComplaintBoard::exportGrid()
 {
-    act([&] { m_ctx.spreadsheets.exportGrid(ui->MSHFlexGrid1->resultModel(), objectName()); });
+    exportToSpreadsheet(ui->MSHFlexGrid1->resultModel());
 }
 
 void OpenComplaintBoard::goBack()

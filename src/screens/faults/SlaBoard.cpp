@@ -10,7 +10,6 @@
 #include "ui/FormKeys.h"
 #include "ui/PeriodBoxes.h"
 #include "ui/ResultGrid.h"
-#include "ui/SpreadsheetExporter.h"
 #include "ui/Titles.h"
 #include "ui_SlaBoard.h"
 
@@ -169,7 +168,7 @@ void SlaBoard::showDashboard()
 
 void SlaBoard::exportGrid()
 {
-    act([&] { m_ctx.spreadsheets.exportGrid(ui->MSHFlexGrid1->resultModel(), objectName()); });
+    exportToSpreadsheet(ui->MSHFlexGrid1->resultModel());
 }
 
 } // namespace qvt

@@ -2,7 +2,6 @@
 
 #include "screens/onu/StatusStore.h"
 #include "ui/FormKeys.h"
-#include "ui/SpreadsheetExporter.h"
 #include "ui_UserApStatus.h"
 
 namespace qvt::onu {
@@ -88,7 +87,7 @@ void UserApStatus::serviceChosen()
 
 void UserApStatus::exportGrid()
 {
-    act([&] { m_ctx.spreadsheets.exportGrid(ui->MSHFlexGrid1->resultModel(), objectName()); });
+    exportToSpreadsheet(ui->MSHFlexGrid1->resultModel());
 }
 
 } // namespace qvt::onu

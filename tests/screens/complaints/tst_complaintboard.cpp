@@ -204,12 +204,28 @@ private slots:
         b.w->findChild<QPushButton *>(QStringLiteral("Command11"))->click();
         QCOMPARE(b.t.spreadsheets.exports.size(), 1);
         const auto &e = b.t.spreadsheets.exports.first();
-        QCOMPARE(e.windowName, QStringLiteral("Form4"));
+        QCOMPARE(e.windowCaption, QStringLiteral(" OPEN COMPLAIN")); // the file is named after the caption
         QCOMPARE(e.cells.size(), 3);
         QCOMPARE(e.cells.first().size(), 18);
         QCOMPARE(e.cells.first().first().toUpper(), QStringLiteral("ID"));
         QCOMPARE(e.cells.at(1).first(), QString::number(b.amitClosed));
         QCOMPARE(e.cells.at(2).at(4), QStringLiteral("DDOS@1-Feb-22 9:0 AM Closed by: DESK1"));
+
+        // The message names the file and its folder and says the rows are on the clipboard;
+        // a file that no program opens is a note in it, not an error.
+        const QString told = QStringLiteral("The grid was exported to the spreadsheet\n OPEN COMPLAIN-%1.xlsx\nin the folder\n"
+                                            "/tmp\n\nThe rows are also on the clipboard.");
+        QCOMPARE(b.t.messages.shown().size(), 1);
+        QCOMPARE(b.t.messages.shown().last().title, QStringLiteral("QVT CRM"));
+        QCOMPARE(b.t.messages.shown().last().icon, Messages::Icon::Information);
+        QCOMPARE(b.t.messages.last(), told.arg(1));
+        b.t.spreadsheets.notOpened = QStringLiteral("No program could be started to open  OPEN COMPLAIN-2.xlsx.");
+        b.w->findChild<QPushButton *>(QStringLiteral("Command11"))->click();
+        QCOMPARE(b.t.messages.shown().size(), 2);
+        QCOMPARE(b.t.messages.errors(), 0);
+        QCOMPARE(b.t.messages.shown().last().icon, Messages::Icon::Information);
+        QCOMPARE(b.t.messages.last(), told.arg(2) + QStringLiteral("\n\nNote: No program could be started to open  OPEN COMPLAIN-2.xlsx. "
+                                                                   "Open the file from that folder, or paste the rows into a spreadsheet."));
     }
 
     void rangeBoxesTakeTheTimeOnDoubleClick()
@@ -263,8 +279,11 @@ private slots:
         QCOMPARE(report->findChild<QPushButton *>(QStringLiteral("Command1"))->text(), QStringLiteral("EXPORT EXCEL"));
         report->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
         QCOMPARE(t.spreadsheets.exports.size(), 1);
-        QCOMPARE(t.spreadsheets.exports.first().windowName, QStringLiteral("Form6"));
+        QCOMPARE(t.spreadsheets.exports.first().windowCaption, QStringLiteral("NOC PERFORMANCE"));
         QCOMPARE(t.spreadsheets.exports.first().cells.size(), 3);
+        QVERIFY2(t.messages.last().startsWith(QStringLiteral("The grid was exported to the spreadsheet\nNOC PERFORMANCE-1.xlsx\n")),
+                 qPrintable(t.messages.last()));
+        t.messages.clear();
 
         // Another opener rebinds the grid only; the labels stay.
         {

@@ -292,7 +292,7 @@ private slots:
         b.click("Command5");
         QCOMPARE(b.t.spreadsheets.exports.size(), 1);
         const auto &e = b.t.spreadsheets.exports.first();
-        QCOMPARE(e.windowName, QStringLiteral("Form5"));
+        QCOMPARE(e.windowCaption, QStringLiteral("SLA")); // the file is named after the caption
         QCOMPARE(e.cells.size(), 4);
         QCOMPARE(e.cells.first().size(), 10);
         QCOMPARE(e.cells.at(1).at(4), QStringLiteral("OLT-SURAT"));
