@@ -324,7 +324,7 @@ void NocDashboard::exportGrid()
 {
     ResultGrid *grids[] = {ui->MSHFlexGrid1, ui->MSHFlexGrid2, ui->MSHFlexGrid3};
     ResultGrid *grid = grids[qBound(0, ui->SSTab1->currentIndex(), 2)];
-    act([&] { m_ctx.spreadsheets.exportGrid(grid->resultModel(), objectName()); });
+    exportToSpreadsheet(grid->resultModel());
 }
 
 void NocDashboard::saveChart(QChartView *view, const QString &what)

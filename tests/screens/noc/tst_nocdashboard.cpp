@@ -205,7 +205,7 @@ private slots:
         Dashboard d;
         d.click("Command2");
         QCOMPARE(d.t.spreadsheets.exports.size(), 1);
-        QCOMPARE(d.t.spreadsheets.exports.last().windowName, QStringLiteral("Form19"));
+        QCOMPARE(d.t.spreadsheets.exports.last().windowCaption, QStringLiteral("NOC DASHBOARD"));
         QCOMPARE(d.t.spreadsheets.exports.last().cells.first().mid(0, 4), QStringList({"CIRCLE", "SSA", "EQUIPMENT", "AVAILABILITY %"}));
         d.get<QTabWidget>(QStringLiteral("SSTab1"))->setCurrentIndex(2);
         d.click("Command2");
