@@ -114,19 +114,22 @@ RegistrationResult CustomerStore::registerCustomer(const NewCustomer &c, const Q
 
         r.outerVlan = c.outerVlan;
         r.innerVlan = c.innerVlan;
-        VlanTake take = takeFreeVlan(m_db, c.site, c.outerVlan, c.innerVlan, c.userId, c.mac);
-        if (take.result == VlanTake::Result::HeldByOther && c.nextFreeIfTaken) {
-            // Another desk was quicker: the next free row that no other desk is taking now. (Waiting
-            // for rows other desks hold instead would let two desks wait for each other.)
-            const auto next = m_db.firstRow(QStringLiteral("select TOP 1 OUT_VLAN, IN_VLAN from OLT WITH (UPDLOCK, READPAST) "
-                                                           "where SITE=? AND ID COLLATE Latin1_General_BIN2='NA'"),
-                                            {c.site});
+        VlanTake take;
+        if (c.nextFreeIfTaken) {
+            // The proposal if it is still free, else the next free row that no other desk is
+            // taking now. Rows other desks hold are passed over, not waited for: sixteen desks
+            // proposed the same row would otherwise queue behind each other only to find it gone.
+            const auto next = m_db.firstRow(
+                QStringLiteral("select TOP 1 OUT_VLAN, IN_VLAN from OLT WITH (UPDLOCK, READPAST) "
+                               "where SITE=? AND ID COLLATE Latin1_General_BIN2='NA' "
+                               "order by CASE WHEN OUT_VLAN=? AND IN_VLAN=? THEN 0 ELSE 1 END"),
+                {c.site, c.outerVlan, c.innerVlan});
             if (next) {
                 r.outerVlan = next->text(0);
                 r.innerVlan = next->text(1);
-                take = takeFreeVlan(m_db, c.site, r.outerVlan, r.innerVlan, c.userId, c.mac);
             }
         }
+        take = takeFreeVlan(m_db, c.site, r.outerVlan, r.innerVlan, c.userId, c.mac);
         if (take.result != VlanTake::Result::Taken) {
             r.outcome = take.result == VlanTake::Result::HeldByOther ? Outcome::VlanTaken : Outcome::NoSuchVlan;
             r.holder = take.holder;
