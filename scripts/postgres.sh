@@ -49,6 +49,12 @@ start_test_pgbouncer() {
   printf '"qvt" ""\n' >"$PG_DIR/pgbouncer.users"
   local port
   for port in $(seq 56432 56532); do
+    # A port another server (or another run's pgbouncer) listens on is passed over: the tests
+    # must reach this pgbouncer, in front of this server.
+    if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+      continue
+    fi
+    rm -f "$PG_DIR/pgbouncer.log"
     cat >"$PG_DIR/pgbouncer.ini" <<INI
 [databases]
 * = host=127.0.0.1 port=$pg_port
@@ -71,7 +77,8 @@ INI
     if "${as[@]}" pgbouncer -d "$PG_DIR/pgbouncer.ini" >/dev/null 2>&1; then
       local i
       for i in $(seq 1 50); do
-        if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+        if grep -q "listening on 127.0.0.1:$port" "$PG_DIR/pgbouncer.log" 2>/dev/null \
+           && (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
           export QVT_TEST_PGBOUNCER_URL="postgresql://qvt@127.0.0.1:$port/postgres"
           echo "pgbouncer (transaction pooling) for the tests: $QVT_TEST_PGBOUNCER_URL"
           return 0
