@@ -86,8 +86,7 @@ RegistrationResult CustomerStore::registerCustomer(const NewCustomer &c, const Q
         return r;
     }
     m_db.transaction([&] {
-        holdAllocationKey(m_db, AllocationKey::CustomerId, c.userId);
-        holdAllocationKey(m_db, AllocationKey::OnuMac, c.mac);
+        holdAllocationKeys(m_db, {{AllocationKey::CustomerId, c.userId}, {AllocationKey::OnuMac, c.mac}});
 
         r.duplicateRows = duplicateCustomerRows(c.userId);
         if (r.duplicateRows > 0) {
