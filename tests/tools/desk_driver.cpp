@@ -5,11 +5,12 @@
 //
 //   qvt-desk-driver --database URL --customers N --complaints N --seconds S --out FILE
 //                   [--desk N] [--start-at MS] [--again-at MS] [--exit-at MS] [--pause-ms MS]
+//                   [--register-every N]
 //                   [--connect-timeout S] [--idle-seconds S]
 //
 // From --start-at (milliseconds since the epoch; default now) for --seconds it repeats: search a
-// customer, load a complaint, choose a site (free inner VLAN proposal), SUBMIT a new customer
-// with that proposal. Then it waits idle, as a desk left alone does, and at --again-at does each
+// customer, load a complaint, and (every --register-every rounds, default every round) choose a
+// site (free inner VLAN proposal) and SUBMIT a new customer with that proposal. Then it waits idle, as a desk left alone does, and at --again-at does each
 // action once more; it stays open (idle) until --exit-at, as colleagues' desks stay open while
 // others come back. FILE gets a JSON object: per action the number that succeeded, were refused
 // (a registration the pool could not serve), showed the busy message or failed otherwise, and
@@ -214,10 +215,11 @@ int main(int argc, char **argv)
     const QCommandLineOption startAt(QStringLiteral("start-at"), QStringLiteral("Start (ms since the epoch)."), QStringLiteral("ms"), QStringLiteral("0"));
     const QCommandLineOption againAt(QStringLiteral("again-at"), QStringLiteral("Work once more (ms since the epoch)."), QStringLiteral("ms"), QStringLiteral("0"));
     const QCommandLineOption exitAt(QStringLiteral("exit-at"), QStringLiteral("Stay open until (ms since the epoch)."), QStringLiteral("ms"), QStringLiteral("0"));
+    const QCommandLineOption registerEvery(QStringLiteral("register-every"), QStringLiteral("Register every N rounds."), QStringLiteral("n"), QStringLiteral("1"));
     const QCommandLineOption pause(QStringLiteral("pause-ms"), QStringLiteral("Pause between actions."), QStringLiteral("ms"), QStringLiteral("0"));
     const QCommandLineOption connectTimeout(QStringLiteral("connect-timeout"), QStringLiteral("Database/ConnectTimeoutSeconds."), QStringLiteral("s"), QStringLiteral("5"));
     const QCommandLineOption idle(QStringLiteral("idle-seconds"), QStringLiteral("Database/IdleSeconds."), QStringLiteral("s"), QStringLiteral("30"));
-    parser.addOptions({database, customers, complaints, seconds, out, desk, startAt, againAt, exitAt, pause, connectTimeout, idle});
+    parser.addOptions({database, customers, complaints, seconds, out, desk, startAt, againAt, exitAt, registerEvery, pause, connectTimeout, idle});
     parser.process(app);
 
     QString error;
@@ -235,6 +237,8 @@ int main(int argc, char **argv)
     working.start();
     const qint64 limit = qint64(parser.value(seconds).toDouble() * 1000);
     const int pauseMs = parser.value(pause).toInt();
+    const int every = qMax(1, parser.value(registerEvery).toInt());
+    int round = 0;
     // The load ends on time: no action starts after it.
     const auto atWork = [&] { return working.elapsed() < limit; };
     while (atWork()) {
@@ -244,7 +248,8 @@ int main(int argc, char **argv)
         d.loadComplaint();
         if (!atWork())
             break;
-        d.registerCustomer();
+        if (++round % every == 0)
+            d.registerCustomer();
         if (pauseMs > 0)
             idleUntil(QDateTime::currentMSecsSinceEpoch() + pauseMs);
         else

@@ -64,6 +64,9 @@ def main():
             messages[text] = messages.get(text, 0) + n
         told.extend(d.get("registered", []))
 
+    # Desks that did nothing but wait for a connection while the others worked.
+    locked_out = sum(1 for d in desks if not any(a["ok"] + a["refused"] for a in d["actions"].values()))
+
     again_failed = 0
     for i, d in enumerate(desks):
         again = d.get("again")
@@ -122,6 +125,7 @@ def main():
         "stored_untold": len(untold),
         "told_not_stored": len(not_stored),
         "desks_not_working_again": again_failed,
+        "desks_locked_out": locked_out,
         "messages": messages,
         "load_before": args.load_before,
         "load_after": open("/proc/loadavg").read().strip() if os.path.exists("/proc/loadavg") else "",
