@@ -57,13 +57,22 @@ std::optional<QString> CustomerStore::siteAddress(const QString &site)
     return row->text(0);
 }
 
+namespace {
+
+// The index on the trimmed, upper-case id finds the candidates on every engine (SQLite compares
+// a function's result with case); sameCustomerId() checks the rule itself.
+bool sameCustomerId(const QString &stored, const QString &userId)
+{
+    return trimBlanks(stored).compare(userId, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
 int CustomerStore::duplicateCustomerRows(const QString &userId)
 {
-    // The index on the trimmed, upper-case id finds the candidates on every engine (SQLite
-    // compares a function's result with case); the rule itself is checked here.
     int n = 0;
     m_db.each(QStringLiteral("SELECT id FROM cdata WHERE UPPER(LTRIM(RTRIM(id))) = UPPER(?)"), {userId}, [&](const data::Row &row) {
-        if (trimBlanks(row.text(0)).compare(userId, Qt::CaseInsensitive) == 0)
+        if (sameCustomerId(row.text(0), userId))
             ++n;
     });
     return n;
@@ -88,18 +97,25 @@ RegistrationResult CustomerStore::registerCustomer(const NewCustomer &c, const Q
     m_db.transaction([&] {
         holdAllocationKeys(m_db, {{AllocationKey::CustomerId, c.userId}, {AllocationKey::OnuMac, c.mac}});
 
-        r.duplicateRows = duplicateCustomerRows(c.userId);
+        // In one statement (one round trip): the customer rows of the id, the inner VLAN row the
+        // id holds and the row the MAC is bound to (last row wins for both).
+        std::optional<HeldVlan> held;
+        std::optional<QString> macFound;
+        QString macHolder;
+        m_db.each(QStringLiteral("SELECT 1, id, NULL FROM cdata WHERE UPPER(LTRIM(RTRIM(id))) = UPPER(?) "
+                                 "UNION ALL select 2, ID, IN_VLAN from OLT where ID=? "
+                                 "UNION ALL select 3, MAC, ID from OLT where MAC=?"),
+                  {c.userId, c.userId, c.mac}, [&](const data::Row &row) {
+                      switch (row.value(0).toInt()) {
+                      case 1: r.duplicateRows += sameCustomerId(row.text(1), c.userId) ? 1 : 0; break;
+                      case 2: held = HeldVlan{row.text(1), row.text(2)}; break;
+                      default: macFound = row.text(1); macHolder = row.text(2); break;
+                      }
+                  });
         if (r.duplicateRows > 0) {
             r.outcome = Outcome::DuplicateCustomer;
             return;
         }
-        const std::optional<HeldVlan> held = vlanHeldBy(m_db, c.userId);
-        std::optional<QString> macFound;
-        QString macHolder;
-        m_db.each(QStringLiteral("select MAC, ID from OLT where MAC=?"), {c.mac}, [&](const data::Row &row) {
-            macFound = row.text(0);
-            macHolder = row.text(1);
-        });
         if (held && held->id.compare(c.userId, Qt::CaseInsensitive) == 0) {
             r.outcome = Outcome::IdHoldsVlan;
             r.heldInnerVlan = held->innerVlan;
