@@ -23,22 +23,14 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 ninja -C "$BUILD_DIR" -j2 qvt-desk-driver qvt-crm-admin
 
 . scripts/postgres.sh
-work=$(mktemp -d /tmp/qvt-bench-desks.XXXXXX)
-chmod 755 "$work"
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  stop_test_postgres
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. tests/tools/desks.sh
+desks_start bench-desks
 QVT_PG_MAX_CONNECTIONS=100 start_test_postgres
 QVT_PGBOUNCER_POOL_SIZE=40 QVT_PGBOUNCER_MAX_DB_CONNECTIONS=80 start_test_pgbouncer
 direct=$QVT_TEST_POSTGRES_URL
 pooled=$QVT_TEST_PGBOUNCER_URL
 port=${direct##*:}
 port=${port%%/*}
-psql=("$PG_BIN/psql" -h 127.0.0.1 -p "$port" -U qvt -d postgres -At -v ON_ERROR_STOP=1)
 echo "generating $CUSTOMERS customers"
 "$BUILD_DIR/src/qvt-crm-admin" --database "$direct" generate --customers "$CUSTOMERS" --complaints-per-customer 1 >/dev/null
 
@@ -60,11 +52,8 @@ run() {
   done
   for p in "${pids[@]}"; do wait "$p" || true; done
   pids=()
-  "${psql[@]}" -c "select ID, SITE, OUT_VLAN, IN_VLAN from OLT where ID COLLATE \"C\" like 'desk%'" >"$dir/olt.txt"
-  "${psql[@]}" -c "select id from cdata where id COLLATE \"C\" like 'desk%'" >"$dir/customers.txt"
-  python3 tests/tools/desks_report.py "$dir/results" "$dir/olt.txt" "$dir/customers.txt" \
-    --label "$name" --load-before "$load_before" --out "$dir/summary.json" >/dev/null
-  "${psql[@]}" -c "update OLT set ID='NA', MAC='NA' where ID COLLATE \"C\" like 'desk%'" -c "delete from cdata where id COLLATE \"C\" like 'desk%'" >/dev/null
+  desks_report "$direct" "$dir" --label "$name" --load-before "$load_before" --out "$dir/summary.json" >/dev/null
+  "$PG_BIN/psql" -h 127.0.0.1 -p "$port" -U qvt -d postgres -At -v ON_ERROR_STOP=1 -c "update OLT set ID='NA', MAC='NA' where ID COLLATE \"C\" like 'desk%'" -c "delete from cdata where id COLLATE \"C\" like 'desk%'" >/dev/null
 }
 
 run pgbouncer "$pooled"

@@ -21,22 +21,13 @@ if ! ls -d /usr/lib/postgresql/*/bin >/dev/null 2>&1; then
 fi
 
 . "$root/scripts/postgres.sh"
-work=$(mktemp -d /tmp/qvt-desks.XXXXXX)
-chmod 755 "$work"
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  stop_test_postgres
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$root/tests/tools/desks.sh"
+desks_start desks
 QVT_PG_MAX_CONNECTIONS=10 start_test_postgres
 url=$QVT_TEST_POSTGRES_URL
-port=${url##*:}
-port=${port%%/*}
 "$admin" --database "$url" generate --customers "$customers" --complaints-per-customer 1 --customers-per-site 100 >/dev/null
 
-# All desks start together, an action every 200 ms or so; after the load each waits idle (its
+# All desks start together, 200 ms between rounds of actions; after the load each waits idle (its
 # kept connection closes after one second) and works once more, one desk coming back every
 # 130 ms (ten connections, each kept for a second after its desk's work); every desk stays
 # open until all have come back.
@@ -53,8 +44,4 @@ for p in "${pids[@]}"; do
 done
 pids=()
 
-psql=("$PG_BIN/psql" -h 127.0.0.1 -p "$port" -U qvt -d postgres -At -v ON_ERROR_STOP=1)
-"${psql[@]}" -c "select ID, SITE, OUT_VLAN, IN_VLAN from OLT where ID COLLATE \"C\" like 'desk%'" >"$work/olt.txt"
-"${psql[@]}" -c "select id from cdata where id COLLATE \"C\" like 'desk%'" >"$work/customers.txt"
-python3 "$root/tests/tools/desks_report.py" "$work/results" "$work/olt.txt" "$work/customers.txt" \
-  --label "$desks desks, max_connections=10" --check --expect-busy
+desks_report "$url" "$work" --label "$desks desks, max_connections=10" --check --expect-busy
