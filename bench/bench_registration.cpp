@@ -12,6 +12,7 @@
 #include "admin/Generate.h"
 #include "data/Db.h"
 #include "data/Schema.h"
+#include "screens/complaints/ComplaintStore.h"
 #include "screens/customer/CustomerStore.h"
 
 #include "GeneratedNetwork.h"
@@ -122,8 +123,9 @@ void BM_SiteChoiceStatements(benchmark::State &state)
 
 // Registers one new customer per iteration with the site's proposed VLAN and times the whole
 // SUBMIT (checks, binding and the customer row in one transaction). Between iterations
-// (untimed) the customer is removed again, so the network keeps its size.
-void submitRepeatedly(benchmark::State &state, const data::ConnectionFactory &factory, int customers)
+// (untimed) the customer is removed again, so the network keeps its size. Cold: every SUBMIT
+// opens a new connection (the idle limit closed the kept one before it).
+void submitRepeatedly(benchmark::State &state, const data::ConnectionFactory &factory, int customers, bool cold = false)
 {
     const int sites = admin::generatedSiteCount(customers);
     QRandomGenerator random(11);
@@ -142,6 +144,8 @@ void submitRepeatedly(benchmark::State &state, const data::ConnectionFactory &fa
             state.SkipWithError("site without a free VLAN");
             break;
         }
+        if (cold)
+            factory.closeIdle();
         state.ResumeTiming();
 
         data::Db db = factory.open();
@@ -231,6 +235,40 @@ void BM_SubmitPostgres(benchmark::State &state)
         return;
     }
     submitRepeatedly(state, network->factory(), int(state.range(0)));
+    bench::recordLoad(state);
+}
+
+// What the connection policy costs one desk that works without pause on PostgreSQL: SUBMIT and
+// a customer search on the connection kept from its previous action (kept = 1, warm), and on a
+// new connection each time (kept = 0, cold: the idle limit had closed the kept one).
+void BM_PolicyPostgres(benchmark::State &state)
+{
+    constexpr int kCustomers = 100000;
+    PostgresNetwork *network = PostgresNetwork::get(kCustomers);
+    if (!network) {
+        state.SkipWithError("QVT_TEST_POSTGRES_URL is not set (bench/run_registration.sh starts a server)");
+        return;
+    }
+    const bool search = state.range(0) != 0;
+    const bool cold = state.range(1) == 0;
+    const data::ConnectionFactory desk(network->factory().config());
+    if (!search) {
+        submitRepeatedly(state, desk, kCustomers, cold);
+    } else {
+        QRandomGenerator random(13);
+        for (auto _ : state) {
+            if (cold) {
+                state.PauseTiming();
+                desk.closeIdle();
+                state.ResumeTiming();
+            }
+            data::Db db = desk.open();
+            const QString id = admin::generatedCustomerId(int(random.bounded(quint32(kCustomers))));
+            const auto found = ComplaintStore(db).findCustomer(id);
+            if (!found)
+                state.SkipWithError("customer not found");
+        }
+    }
     bench::recordLoad(state);
 }
 
@@ -408,6 +446,9 @@ BENCHMARK(BM_SiteChoice)->Apply(sizes)->Iterations(2000)->Repetitions(5)->Unit(b
 BENCHMARK(BM_SiteChoiceStatements)->Apply(sizes)->Iterations(20000)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Submit)->Apply(sizes)->Iterations(300)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SubmitPostgres)->Arg(100000)->Iterations(200)->Repetitions(3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PolicyPostgres)->ArgNames({"search", "kept"})
+    ->Args({0, 1})->Args({0, 0})->Args({1, 1})->Args({1, 0})
+    ->Iterations(300)->Repetitions(3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Desks)->ArgNames({"postgres", "desks", "contended"})
     ->Args({0, 16, 0})->Args({0, 16, 1})->Args({1, 16, 0})->Args({1, 16, 1})
     ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

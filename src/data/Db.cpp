@@ -636,7 +636,9 @@ QSqlDatabase ConnectionFactory::openConnection(const QString &name) const
             drop();
             throw DbError(busyMessage());
         }
-        const QString detail = errorDetail(error);
+        QString detail = engine.openFailureReason(error, c);
+        if (detail.isEmpty())
+            detail = errorDetail(error);
         drop();
         throw DbError(QStringLiteral("The database %1 could not be opened: %2").arg(c.describe(), detail));
     }

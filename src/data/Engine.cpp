@@ -242,6 +242,24 @@ public:
                || full.match(error.driverText()).hasMatch();
     }
 
+    QString openFailureReason(const QSqlError &error, const DatabaseConfig &config) const override
+    {
+        // libpq says 'connection to server at "host" (address), port N failed: <reason>', with
+        // hints on further lines, and "timeout expired" when the connect time limit ran out.
+        QString text = error.databaseText().trimmed();
+        if (text.isEmpty())
+            text = error.driverText().trimmed();
+        if (text.contains(QLatin1String("timeout expired")))
+            return QStringLiteral("the server did not answer within %1 seconds").arg(qMax(config.connectTimeoutSeconds, 2));
+        if (text.contains(QLatin1String("Connection refused")))
+            return QStringLiteral("the server refused the connection (it is not running, or not on this port)");
+        static const QRegularExpression prefix(QStringLiteral("^.*\\bport \\d+ failed:\\s*"));
+        text = text.section(u'\n', 0, 0).remove(prefix).trimmed();
+        if (text.startsWith(QLatin1String("FATAL:")))
+            text = text.mid(6).trimmed();
+        return text;
+    }
+
     QString translate(const QString &sql) const override
     {
         thread_local QHash<QString, QString> cache;
@@ -276,6 +294,18 @@ public:
     void holdHashedKey(Db &db, int kind, qint32 key) const override
     {
         db.firstRow(QStringLiteral("SELECT 1 FROM pg_advisory_xact_lock(?, ?)"), {kind, key});
+    }
+    void holdHashedKeys(Db &db, const QList<std::pair<int, qint32>> &keys) const override
+    {
+        // The select list is evaluated from left to right: the locks are taken in order.
+        QStringList calls;
+        QVariantList params;
+        for (const auto &[kind, key] : keys) {
+            calls << QStringLiteral("pg_advisory_xact_lock(?, ?)");
+            params << kind << key;
+        }
+        if (!calls.isEmpty())
+            db.firstRow(QStringLiteral("SELECT ") + calls.join(QStringLiteral(", ")), params);
     }
 
     QString schemaResource() const override { return QStringLiteral(":/schema/postgresql.sql"); }
@@ -506,16 +536,38 @@ void Engine::insertExplicitIdentity(Db &, const QString &, const QString &, cons
     insertRows();
 }
 
-void Engine::holdKey(Db &db, int kind, const QString &value) const
+namespace {
+
+// Every desk must derive the same lock from the same key: a fixed hash, not qHash.
+qint32 keyDigest(const QString &value)
 {
-    // Every desk must derive the same lock from the same key: a fixed hash, not qHash.
     const QByteArray digest = QCryptographicHash::hash(value.trimmed().toCaseFolded().toUtf8(), QCryptographicHash::Sha1);
-    holdHashedKey(db, kind, qFromBigEndian<qint32>(digest.constData()));
+    return qFromBigEndian<qint32>(digest.constData());
+}
+
+} // namespace
+
+void Engine::holdKey(Db &db, int kind, const QString &value) const { holdHashedKey(db, kind, keyDigest(value)); }
+
+void Engine::holdKeys(Db &db, const QList<std::pair<int, QString>> &keys) const
+{
+    QList<std::pair<int, qint32>> hashed;
+    for (const auto &[kind, value] : keys)
+        hashed.append({kind, keyDigest(value)});
+    holdHashedKeys(db, hashed);
+}
+
+void Engine::holdHashedKeys(Db &db, const QList<std::pair<int, qint32>> &keys) const
+{
+    for (const auto &[kind, key] : keys)
+        holdHashedKey(db, kind, key);
 }
 
 bool Engine::isBusy(const QSqlError &) const { return false; }
 
 bool Engine::isServerFull(const QSqlError &) const { return false; }
+
+QString Engine::openFailureReason(const QSqlError &, const DatabaseConfig &) const { return {}; }
 
 int Engine::socketOf(const QSqlDatabase &) const { return -1; }
 

@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <utility>
 
 class QSqlDatabase;
 class QSqlError;
@@ -88,6 +89,10 @@ public:
     // it until the transaction ends. Values compare without regard to case and surrounding
     // blanks. Throws DbError when the lock cannot be had.
     void holdKey(Db &db, int kind, const QString &value) const;
+    // The same for several keys, taken in the order given (every caller names its kinds in one
+    // fixed order, so that two desks never wait for each other), in one round trip where the
+    // engine can.
+    void holdKeys(Db &db, const QList<std::pair<int, QString>> &keys) const;
 
     // ---- schema and bulk loads
     // The resource holding the CREATE statements of the schema.
@@ -105,6 +110,9 @@ public:
     virtual bool isBusy(const QSqlError &error) const;
     // True when the server or a pooler in front of it has no connection to give.
     virtual bool isServerFull(const QSqlError &error) const;
+    // Why a new connection could not be opened, in the program's words where the driver's own
+    // text names the server again or gives no reason; empty: the driver's text says it.
+    virtual QString openFailureReason(const QSqlError &error, const DatabaseConfig &config) const;
 
     // True when values go into the statement text, escaped by the driver, rather than to a
     // server-side prepared statement (a named one outlives its transaction, which a pooler in
@@ -134,6 +142,8 @@ protected:
     Engine() = default;
     // The lock itself, on the fixed 32-bit digest of the value that every desk derives alike.
     virtual void holdHashedKey(Db &db, int kind, qint32 key) const = 0;
+    // Several of them in this order; by default one after the other.
+    virtual void holdHashedKeys(Db &db, const QList<std::pair<int, qint32>> &keys) const;
 };
 
 // The statement with every ? outside quotes ('', "") and brackets ([]) replaced by what

@@ -48,15 +48,21 @@ private slots:
     void unreachableServerFailsQuicklyWithoutSecrets_data()
     {
         QTest::addColumn<QString>("url");
-        // Nothing listens on the port (refused at once); an address that never answers.
-        QTest::newRow("refused") << QStringLiteral("postgresql://sa@127.0.0.1:FREE/test");
-        QTest::newRow("silent") << QStringLiteral("postgresql://sa@127.0.0.1:SILENT/test");
-        QTest::newRow("sql server refused") << QStringLiteral("mssql://sa@127.0.0.1:FREE/test");
-        QTest::newRow("sql server silent") << QStringLiteral("mssql://sa@127.0.0.1:SILENT/test");
+        QTest::addColumn<QString>("reason"); // what the message says after "could not be opened: " (empty: the driver's text)
+        // Nothing listens on the port (refused at once); an address that never answers. The
+        // PostgreSQL driver's own text names the server again ("connection to server at ...,
+        // port ... failed:"): the message says the reason in the program's words.
+        QTest::newRow("refused") << QStringLiteral("postgresql://sa@127.0.0.1:FREE/test")
+                                 << QStringLiteral("the server refused the connection (it is not running, or not on this port)");
+        QTest::newRow("silent") << QStringLiteral("postgresql://sa@127.0.0.1:SILENT/test")
+                                << QStringLiteral("the server did not answer within 2 seconds");
+        QTest::newRow("sql server refused") << QStringLiteral("mssql://sa@127.0.0.1:FREE/test") << QString();
+        QTest::newRow("sql server silent") << QStringLiteral("mssql://sa@127.0.0.1:SILENT/test") << QString();
     }
     void unreachableServerFailsQuicklyWithoutSecrets()
     {
         QFETCH(QString, url);
+        QFETCH(QString, reason);
         // A port that was free a moment ago refuses; a listening socket that never answers is silent.
         int freePort = 0;
         {
@@ -87,6 +93,8 @@ private slots:
         QCOMPARE(messages.errors(), 1);
         QVERIFY(messages.last().contains(QStringLiteral("could not be opened")));
         QVERIFY(!messages.last().contains(QStringLiteral("s3cret-pass")));
+        if (!reason.isEmpty())
+            QCOMPARE(messages.last(), QStringLiteral("The database %1 could not be opened: %2").arg(config->describe(), reason));
     }
 
     void missingSqliteFileIsNotCreated()

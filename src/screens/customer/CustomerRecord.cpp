@@ -104,12 +104,15 @@ void CustomerRecord::chooseService()
 
 bool CustomerRecord::proposeFreeVlan(CustomerStore &store)
 {
-    const auto proposal = store.freeVlan(ui->Combo4->currentText());
+    const QString site = ui->Combo4->currentText();
+    const auto proposal = store.freeVlan(site);
     ui::clearList(ui->Combo6);
+    m_proposal.reset();
     if (!proposal)
         return false;
     ui->Label14->setText(proposal->outerVlan);
     ui::setListText(ui->Combo6, proposal->innerVlan);
+    m_proposal = Proposal{site, proposal->outerVlan, proposal->innerVlan};
     return true;
 }
 
@@ -186,6 +189,10 @@ NewCustomer CustomerRecord::formContents() const
     c.account = ui->Text9->text();
     c.wifi = ui->Text10->text();
     c.lookup = m_lookup;
+    // The site's own proposal may give way to its next free VLAN when another desk takes it
+    // first; a VLAN the operator typed over is registered as typed, or not at all.
+    c.nextFreeIfTaken = m_proposal && m_proposal->site == c.site && m_proposal->outerVlan == c.outerVlan
+                        && m_proposal->innerVlan == c.innerVlan;
     return c;
 }
 
@@ -229,7 +236,17 @@ void CustomerRecord::submit()
                                   : QStringLiteral("%1 HAS NO INNER VLAN %2 ON OUTER VLAN %3.").arg(c.site, c.innerVlan, c.outerVlan));
         break;
     case Outcome::Registered:
+        // The screen shows the VLANs stored, which differ from the proposal when another desk
+        // took it meanwhile.
+        ui->Label14->setText(r.outerVlan);
+        ui::setListText(ui->Combo6, r.innerVlan);
+        m_proposal.reset();
         m_ctx.messages.show(QString(), QStringLiteral("DATA SUBMITTED SUCCESSFULY"), Messages::Icon::None);
+        if (r.outerVlan != c.outerVlan || r.innerVlan != c.innerVlan)
+            m_ctx.messages.info(titles::QvtOltInnerVlan,
+                                QStringLiteral("INNER VLAN %1 OF %2 WAS TAKEN BY ANOTHER DESK MEANWHILE. THE CUSTOMER WAS "
+                                               "GIVEN INNER VLAN %3 ON OUTER VLAN %4.")
+                                    .arg(c.innerVlan, c.site, r.innerVlan, r.outerVlan));
         ui->Command1->setEnabled(false);
         break;
     }

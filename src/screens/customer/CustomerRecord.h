@@ -69,6 +69,13 @@ private:
     std::unique_ptr<net::BrowserView> m_pages;    // WebBrowser1
     std::unique_ptr<net::BrowserView> m_macPages; // WebBrowser2
     LookupState m_lookup;
+    // The free VLAN last proposed for the site chosen (none once SUBMIT stored a customer).
+    struct Proposal {
+        QString site;
+        QString outerVlan;
+        QString innerVlan;
+    };
+    std::optional<Proposal> m_proposal;
 };
 
 } // namespace qvt::customer

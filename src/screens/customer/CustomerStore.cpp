@@ -57,13 +57,22 @@ std::optional<QString> CustomerStore::siteAddress(const QString &site)
     return row->text(0);
 }
 
+namespace {
+
+// The index on the trimmed, upper-case id finds the candidates on every engine (SQLite compares
+// a function's result with case); sameCustomerId() checks the rule itself.
+bool sameCustomerId(const QString &stored, const QString &userId)
+{
+    return trimBlanks(stored).compare(userId, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
 int CustomerStore::duplicateCustomerRows(const QString &userId)
 {
-    // The index on the trimmed, upper-case id finds the candidates on every engine (SQLite
-    // compares a function's result with case); the rule itself is checked here.
     int n = 0;
     m_db.each(QStringLiteral("SELECT id FROM cdata WHERE UPPER(LTRIM(RTRIM(id))) = UPPER(?)"), {userId}, [&](const data::Row &row) {
-        if (trimBlanks(row.text(0)).compare(userId, Qt::CaseInsensitive) == 0)
+        if (sameCustomerId(row.text(0), userId))
             ++n;
     });
     return n;
@@ -86,21 +95,27 @@ RegistrationResult CustomerStore::registerCustomer(const NewCustomer &c, const Q
         return r;
     }
     m_db.transaction([&] {
-        holdAllocationKey(m_db, AllocationKey::CustomerId, c.userId);
-        holdAllocationKey(m_db, AllocationKey::OnuMac, c.mac);
+        holdAllocationKeys(m_db, {{AllocationKey::CustomerId, c.userId}, {AllocationKey::OnuMac, c.mac}});
 
-        r.duplicateRows = duplicateCustomerRows(c.userId);
+        // In one statement (one round trip): the customer rows of the id, the inner VLAN row the
+        // id holds and the row the MAC is bound to (last row wins for both).
+        std::optional<HeldVlan> held;
+        std::optional<QString> macFound;
+        QString macHolder;
+        m_db.each(QStringLiteral("SELECT 1, id, NULL FROM cdata WHERE UPPER(LTRIM(RTRIM(id))) = UPPER(?) "
+                                 "UNION ALL select 2, ID, IN_VLAN from OLT where ID=? "
+                                 "UNION ALL select 3, MAC, ID from OLT where MAC=?"),
+                  {c.userId, c.userId, c.mac}, [&](const data::Row &row) {
+                      switch (row.value(0).toInt()) {
+                      case 1: r.duplicateRows += sameCustomerId(row.text(1), c.userId) ? 1 : 0; break;
+                      case 2: held = HeldVlan{row.text(1), row.text(2)}; break;
+                      default: macFound = row.text(1); macHolder = row.text(2); break;
+                      }
+                  });
         if (r.duplicateRows > 0) {
             r.outcome = Outcome::DuplicateCustomer;
             return;
         }
-        const std::optional<HeldVlan> held = vlanHeldBy(m_db, c.userId);
-        std::optional<QString> macFound;
-        QString macHolder;
-        m_db.each(QStringLiteral("select MAC, ID from OLT where MAC=?"), {c.mac}, [&](const data::Row &row) {
-            macFound = row.text(0);
-            macHolder = row.text(1);
-        });
         if (held && held->id.compare(c.userId, Qt::CaseInsensitive) == 0) {
             r.outcome = Outcome::IdHoldsVlan;
             r.heldInnerVlan = held->innerVlan;
@@ -114,19 +129,22 @@ RegistrationResult CustomerStore::registerCustomer(const NewCustomer &c, const Q
 
         r.outerVlan = c.outerVlan;
         r.innerVlan = c.innerVlan;
-        VlanTake take = takeFreeVlan(m_db, c.site, c.outerVlan, c.innerVlan, c.userId, c.mac);
-        if (take.result == VlanTake::Result::HeldByOther && c.nextFreeIfTaken) {
-            // Another desk was quicker: the next free row that no other desk is taking now. (Waiting
-            // for rows other desks hold instead would let two desks wait for each other.)
-            const auto next = m_db.firstRow(QStringLiteral("select TOP 1 OUT_VLAN, IN_VLAN from OLT WITH (UPDLOCK, READPAST) "
-                                                           "where SITE=? AND ID COLLATE Latin1_General_BIN2='NA'"),
-                                            {c.site});
+        VlanTake take;
+        if (c.nextFreeIfTaken) {
+            // The proposal if it is still free, else the next free row that no other desk is
+            // taking now. Rows other desks hold are passed over, not waited for: sixteen desks
+            // proposed the same row would otherwise queue behind each other only to find it gone.
+            const auto next = m_db.firstRow(
+                QStringLiteral("select TOP 1 OUT_VLAN, IN_VLAN from OLT WITH (UPDLOCK, READPAST) "
+                               "where SITE=? AND ID COLLATE Latin1_General_BIN2='NA' "
+                               "order by CASE WHEN OUT_VLAN=? AND IN_VLAN=? THEN 0 ELSE 1 END"),
+                {c.site, c.outerVlan, c.innerVlan});
             if (next) {
                 r.outerVlan = next->text(0);
                 r.innerVlan = next->text(1);
-                take = takeFreeVlan(m_db, c.site, r.outerVlan, r.innerVlan, c.userId, c.mac);
             }
         }
+        take = takeFreeVlan(m_db, c.site, r.outerVlan, r.innerVlan, c.userId, c.mac);
         if (take.result != VlanTake::Result::Taken) {
             r.outcome = take.result == VlanTake::Result::HeldByOther ? Outcome::VlanTaken : Outcome::NoSuchVlan;
             r.holder = take.holder;

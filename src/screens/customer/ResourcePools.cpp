@@ -2,6 +2,8 @@
 
 #include "data/Db.h"
 
+#include <algorithm>
+
 
 namespace qvt::customer {
 
@@ -32,6 +34,15 @@ void refuseFreeMarker(const QString &idOrNumber)
 void holdAllocationKey(data::Db &db, AllocationKey kind, const QString &value)
 {
     db.engine().holdKey(db, int(kind), value);
+}
+
+void holdAllocationKeys(data::Db &db, const QList<std::pair<AllocationKey, QString>> &keys)
+{
+    QList<std::pair<int, QString>> ordered;
+    for (const auto &[kind, value] : keys)
+        ordered.append({int(kind), value});
+    std::stable_sort(ordered.begin(), ordered.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    db.engine().holdKeys(db, ordered);
 }
 
 std::optional<HeldVlan> vlanHeldBy(data::Db &db, const QString &userId)

@@ -30,6 +30,8 @@ enum class AllocationKey { CustomerId = 1, OnuMac = 2, VoiceNumber = 3 };
 // transaction ends. Keys compare without regard to case and surrounding blanks. SQLite needs
 // nothing: a write transaction there already holds the whole database.
 void holdAllocationKey(data::Db &db, AllocationKey kind, const QString &value);
+// Several keys at once, in the order of AllocationKey (ids before MACs before numbers).
+void holdAllocationKeys(data::Db &db, const QList<std::pair<AllocationKey, QString>> &keys);
 
 // ----------------------------------------------------------------------------- inner VLANs
 

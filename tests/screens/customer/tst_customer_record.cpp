@@ -312,34 +312,101 @@ private slots:
         QCOMPARE(db->scalar(QStringLiteral("select MAC from OLT where ID='new@ftthzaru'")), QStringLiteral("CC:2D:E0:0C:8A:5B"));
     }
 
-    void lostVlanIsReplacedByTheNextFreeOne()
+    // Another desk takes VLANs of the site between the site choice and SUBMIT (committed, or
+    // still in its open transaction): SUBMIT takes the site's next free VLAN instead of the
+    // proposal, says which, and the screen shows it. A VLAN the operator typed over is stored as
+    // typed or not at all.
+    void vlanTakenByAnotherDesk_data()
     {
-        auto db = TestDatabase::sqlite();
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("typed");        // typed over the proposal (empty: the proposal)
+        QTest::addColumn<QStringList>("otherTakes"); // the inner VLANs the other desk takes
+        QTest::addColumn<bool>("inFlight");        // its transaction is still open at SUBMIT
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("given"); // the customer's inner VLAN afterwards (empty: not stored)
+        QTest::addColumn<QString>("combo6");
+
+        const QStringList gotNext{"DATA SUBMITTED SUCCESSFULY",
+                                  "INNER VLAN 101 OF BPL-OLT-1 WAS TAKEN BY ANOTHER DESK MEANWHILE. THE CUSTOMER WAS "
+                                  "GIVEN INNER VLAN 102 ON OUTER VLAN 301."};
+        const QStringList all{"101", "102", "103", "104"};
+        for (const char *backend : {"sqlite", "postgresql"}) {
+            QTest::addRow("%s: proposal taken", backend) << backend << "" << QStringList{"101"} << false << gotNext << "102" << "102";
+            QTest::addRow("%s: every free VLAN taken", backend)
+                << backend << "" << all << false
+                << QStringList{"INNER VLAN 101 OF BPL-OLT-1 IS ALREADY GIVEN TO other@desk. NOTHING WAS SAVED. "
+                               "BPL-OLT-1 HAS NO FREE INNER VLAN LEFT."}
+                << "" << "";
+            QTest::addRow("%s: typed-over VLAN taken", backend)
+                << backend << "103" << QStringList{"103"} << false
+                << QStringList{"INNER VLAN 103 OF BPL-OLT-1 IS ALREADY GIVEN TO other@desk. NOTHING WAS SAVED. "
+                               "INNER VLAN 101 IS NOW PROPOSED: PRESS SUBMIT AGAIN."}
+                << "" << "101";
+        }
+        // SQLite's writer holds the whole file, so only a server has a desk in the middle of
+        // taking a row: SUBMIT passes over it rather than waiting for it.
+        QTest::addRow("postgresql: proposal being taken") << "postgresql" << "" << QStringList{"101"} << true << gotNext
+                                                          << "102" << "102";
+    }
+    void vlanTakenByAnotherDesk()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, otherTakes);
+        QFETCH(bool, inFlight);
+        QFETCH(QStringList, messages);
+        QFETCH(QString, given);
+        QFETCH(QString, combo6);
+        if (backend == QLatin1String("postgresql") && !TestDatabase::postgresConfigured()) {
+            if (TestDatabase::postgresRequired())
+                QFAIL("PostgreSQL is required (QVT_TEST_REQUIRE_POSTGRES=1) but QVT_TEST_POSTGRES_URL is not set");
+            QSKIP("PostgreSQL is not configured: set QVT_TEST_POSTGRES_URL (./test.sh does)");
+        }
+        auto db = TestDatabase::forBackend(backend);
+        QVERIFY(db);
         seedNetwork(*db);
         Desk d(*db);
         QVERIFY(d.chooseSiteAndEngineer());
+        QCOMPARE(d.list("Combo6")->currentText(), QStringLiteral("101"));
         d.box("Text1")->setText(QStringLiteral("new@ftthzaru"));
-        // Another desk takes the proposed VLAN between the site choice and SUBMIT.
-        execute(*db, QStringLiteral("update OLT set ID='other@desk' where SITE=? AND IN_VLAN='101'"), {kSite});
-        d.button("Command1")->click();
-        QCOMPARE(d.t.messages.last(), QStringLiteral("INNER VLAN 101 OF BPL-OLT-1 IS ALREADY GIVEN TO other@desk. NOTHING "
-                                                     "WAS SAVED. INNER VLAN 102 IS NOW PROPOSED: PRESS SUBMIT AGAIN."));
-        QCOMPARE(customerRows(*db), 0);
-        QCOMPARE(d.list("Combo6")->currentText(), QStringLiteral("102"));
-        d.button("Command1")->click();
-        QCOMPARE(d.t.messages.last(), QStringLiteral("DATA SUBMITTED SUCCESSFULY"));
-        QCOMPARE(oltOwner(*db, QStringLiteral("102")), QStringLiteral("new@ftthzaru"));
-        QCOMPARE(oltOwner(*db, QStringLiteral("101")), QStringLiteral("other@desk"));
+        if (!typed.isEmpty())
+            d.list("Combo6")->setEditText(typed);
 
-        // The site's last free VLANs go; then the desk is told that none is left.
+        data::Db other = db->open();
+        other.transaction([&] {
+            for (const QString &vlan : otherTakes)
+                other.exec(QStringLiteral("update OLT set ID='other@desk' where SITE=? AND IN_VLAN=?"), {kSite, vlan});
+            if (inFlight)
+                d.button("Command1")->click();
+        });
+        if (!inFlight)
+            d.button("Command1")->click();
+
+        QCOMPARE(d.t.messages.texts(), messages);
+        QCOMPARE(customerRows(*db), given.isEmpty() ? 0 : 1);
+        QCOMPARE(db->scalar(QStringLiteral("select count(*) from OLT where ID='new@ftthzaru'")).toInt(), given.isEmpty() ? 0 : 1);
+        if (!given.isEmpty())
+            QCOMPARE(oltOwner(*db, given), QStringLiteral("new@ftthzaru"));
+        for (const QString &vlan : otherTakes)
+            QCOMPARE(oltOwner(*db, vlan), QStringLiteral("other@desk"));
+        QCOMPARE(d.list("Combo6")->currentText(), combo6);
+        QCOMPARE(d.label("Label14")->text(), QStringLiteral("301"));
+        QCOMPARE(d.button("Command1")->isEnabled(), given.isEmpty());
+    }
+
+    // A site without a free VLAN proposes none, and SUBMIT says so.
+    void siteWithoutFreeVlan()
+    {
+        auto db = TestDatabase::sqlite();
+        seedNetwork(*db);
         execute(*db, QStringLiteral("update OLT set ID='x' where SITE=? AND ID='NA'"), {kSite});
-        QVERIFY(d.choose("Combo4", kSite));
+        Desk d(*db);
+        QVERIFY(d.chooseSiteAndEngineer());
         d.box("Text1")->setText(QStringLiteral("second@ftthzaru"));
-        d.box("Text5")->setText(QStringLiteral("CC:2D:E0:0C:8A:5C"));
         d.button("Command1")->click();
-        QCOMPARE(d.t.messages.last(), QStringLiteral("NO FREE INNER VLAN OF BPL-OLT-1 WAS PROPOSED. NOTHING WAS SAVED. "
-                                                     "BPL-OLT-1 HAS NO FREE INNER VLAN LEFT."));
-        QCOMPARE(customerRows(*db), 1);
+        QCOMPARE(d.t.messages.texts(), QStringList{"NO FREE INNER VLAN OF BPL-OLT-1 WAS PROPOSED. NOTHING WAS SAVED. "
+                                                   "BPL-OLT-1 HAS NO FREE INNER VLAN LEFT."});
+        QCOMPARE(customerRows(*db), 0);
     }
 
     void failedInsertLeavesTheVlanFree()
