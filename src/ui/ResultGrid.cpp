@@ -200,13 +200,16 @@ void QueryResultModel::bind(data::Db &db, const QString &sql, const QVariantList
         total = qMax(total, first);
     }
 
+    // The grid keeps no connection while its window stays open: further rows are read later on
+    // a connection taken for the batch, the statement run again past the rows held.
+    cursor.reset();
     beginResetModel();
-    m_cursor = more ? std::move(cursor) : nullptr;
+    m_cursor = nullptr;
     m_table = std::move(table);
     m_shown = m_table->rowCount();
     m_total = total;
     m_lent.reset();
-    m_unreadLent = false;
+    m_unreadLent = more;
     m_factory = &db.factory();
     m_sql = sql;
     m_params = params;
@@ -221,7 +224,8 @@ std::shared_ptr<QueryResultModel::Cursor> QueryResultModel::takeCursor()
         return std::move(m_cursor);
     if (!m_unreadLent || !m_lent.expired() || !m_factory)
         return nullptr;
-    // The cursor went to an export earlier: the statement again, past the rows held here.
+    // No cursor is kept between batches (and an export may have taken one): the statement
+    // again, past the rows held here.
     m_unreadLent = false;
     std::shared_ptr<Cursor> cursor = openCursor(*m_factory, m_sql, m_params);
     for (int skipped = 0; skipped < m_table->rowCount(); ++skipped) {
@@ -302,6 +306,11 @@ bool QueryResultModel::fetchBatch()
         m_total = m_shown;
         return false;
     }
+    if (!m_readingAll) {
+        // Rows remain: the connection goes back until the view asks for the next batch.
+        closeCursor();
+        m_unreadLent = true;
+    }
     return true;
 }
 
@@ -318,7 +327,19 @@ void QueryResultModel::fetchMore(const QModelIndex &parent)
 
 void QueryResultModel::fetchAll()
 {
-    while (fetchBatch()) {
+    // One cursor for the whole rest, given back at the end.
+    m_readingAll = true;
+    try {
+        while (fetchBatch()) {
+        }
+    } catch (...) {
+        m_readingAll = false;
+        throw;
+    }
+    m_readingAll = false;
+    if (m_cursor) {
+        closeCursor();
+        m_unreadLent = true;
     }
 }
 

@@ -30,15 +30,14 @@ public:
 // column names as the database returns them.
 //
 // A large result is read as the view needs it: bind() reads the first rows and counts the
-// whole result with one SQL COUNT; the model keeps a forward-only cursor on a connection of
-// its own and reads further rows in batches (canFetchMore / fetchMore). Every row read stays
-// in the model; the cursor and its connection close when the last row is read, when the model
-// is bound again, or when it goes.
+// whole result with one SQL COUNT. The model holds no connection between batches (a shared
+// server has few to give): each further batch (canFetchMore / fetchMore) takes a connection,
+// runs the statement again, moves past the rows the model holds, reads the batch and gives the
+// connection back. fetchAll() keeps one cursor for the whole rest. Every row read stays in the
+// model.
 //
 // An export takes the rows not read yet with unreadRows() instead of reading them into the
-// model: it gets the cursor, and the model reads no rows while it has it. A model whose
-// cursor was taken reads on later (scrolled further) with a cursor of its own again, opened
-// on the same statement and moved past the rows the model holds.
+// model: it gets a cursor of its own, and the model reads no rows while it has it.
 class QueryResultModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -99,7 +98,8 @@ private:
     std::shared_ptr<ResultTable> m_table;
     std::shared_ptr<Cursor> m_cursor;
     std::weak_ptr<void> m_lent;   // the token of the unreadRows() stream that has the cursor
-    bool m_unreadLent = false;    // rows may remain after the table that the model gave away
+    bool m_unreadLent = false;    // rows may remain after the table, with no cursor held for them
+    bool m_readingAll = false;    // fetchAll() keeps its cursor from batch to batch
     // The statement, to read on after the cursor was given away (the factory of the binding
     // is the program's, which outlives every grid).
     const data::ConnectionFactory *m_factory = nullptr;

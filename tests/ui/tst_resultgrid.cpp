@@ -225,14 +225,19 @@ private slots:
         QVERIFY2(m.rowCount() < 5 * QueryResultModel::kBatchRows, qPrintable(QString::number(m.rowCount())));
         QVERIFY(m.canFetchMore());
         QCOMPARE(m.data(m.index(0, 0)).toString(), QStringLiteral("ENGINEER 000001"));
-        // The grid holds one connection of its own while rows remain unread.
-        QCOMPARE(inUse(), connectionsBefore + 1);
+        // The grid holds no connection of its own while rows remain unread.
+        QCOMPARE(inUse(), connectionsBefore);
 
         // Scrolling to the end reads on; the rows read stay.
         grid->scrollToBottom();
         QCoreApplication::processEvents();
         const int afterScroll = m.rowCount();
         QVERIFY(afterScroll > QueryResultModel::kBatchRows);
+        // Each batch is read on a connection of its own, given back after it, and goes on
+        // exactly where the rows held end.
+        QCOMPARE(inUse(), connectionsBefore);
+        for (int r : {QueryResultModel::kBatchRows - 1, QueryResultModel::kBatchRows, afterScroll - 1})
+            QCOMPARE(m.data(m.index(r, 0)).toString(), QStringLiteral("ENGINEER %1").arg(r + 1, 6, 10, QLatin1Char('0')));
         m.fetchAll();
         QCOMPARE(m.rowCount(), total);
         QCOMPARE(grid->dataRowCount(), total);
@@ -240,12 +245,12 @@ private slots:
         QCOMPARE(m.data(m.index(total - 1, 0)).toString(), QStringLiteral("ENGINEER 100000"));
         QCOMPARE(inUse(), connectionsBefore);
 
-        // Binding again while rows remain unread drops the old cursor and its connection.
+        // Binding again while rows remain unread holds no connection either.
         {
             data::Db db = tdb->open();
             grid->bind(db, QStringLiteral("select Engineer from engineer"));
         }
-        QCOMPARE(inUse(), connectionsBefore + 1);
+        QCOMPARE(inUse(), connectionsBefore);
         {
             data::Db db = tdb->open();
             grid->bind(db, QStringLiteral("select Engineer from engineer where Engineer=?"), {QStringLiteral("ENGINEER 000007")});
