@@ -85,6 +85,12 @@ private slots:
         QStringList circles = b.entries("Combo4");
         circles.sort();
         QCOMPARE(circles, QStringList({"GUJARAT", "RAJASTHAN"}));
+        // With QVT_SCREENSHOT_DIR set, the board at a desk's screen size is saved there.
+        const QString dir = qEnvironmentVariable("QVT_SCREENSHOT_DIR");
+        if (!dir.isEmpty()) {
+            b.w->resize(1366, 700);
+            QVERIFY(b.w->grab().save(dir + QStringLiteral("/Form5.png")));
+        }
     }
 
     void filtersListAnyStatusAndCount_data()
