@@ -12,6 +12,7 @@
 #include "GeneratedNetwork.h"
 #include "MachineLoad.h"
 
+#include "data/DateTexts.h"
 #include "data/Db.h"
 #include "data/Schema.h"
 #include "screens/noc/NocStore.h"
@@ -96,22 +97,30 @@ const data::ConnectionFactory *postgresNetwork(int outages)
     data::Db db = filler.open();
     // The shapes of the generator: 2,000 access points in 20 circles of 15 SSAs, outages over
     // the last year (one in twenty lasting hours), complaints over two years, 5% open.
+    // Every fixed text is bound like any value; ? casts where the server must know the type.
+    const QString circle = QStringLiteral("CIRCLE "), ssa = QStringLiteral(" SSA");
     db.exec(QStringLiteral(
                 "INSERT INTO olt_status(status,circle,ssa,equipment,down_time,up_time,rfo,on_the_part_of,ip) "
-                "SELECT 'CLOSED', 'CIRCLE ' || (ap % 20), 'CIRCLE ' || (ap % 20) || ' SSA' || ((ap / 20) % 15), 'AP-' || ap, d, "
-                "d + (CASE WHEN random() < 0.05 THEN 360 + random() * 1080 ELSE 2 + random() * 120 END) * interval '1 minute', "
-                "'POWER FAILURE', 'QVT', '10.200.0.1' FROM (SELECT (random() * 1999)::int AS ap, "
-                "?::timestamp - random() * interval '365 days' AS d FROM generate_series(1, ?)) g"),
-            {bench::kGeneratedAt, outages});
-    db.exec(QStringLiteral("UPDATE olt_status SET up_time = NULL, status = 'OPEN' WHERE up_time > ?"), {bench::kGeneratedAt});
+                "SELECT ?, ?::text || (ap % 20), ?::text || (ap % 20) || ?::text || ((ap / 20) % 15), ?::text || ap, d, "
+                "d + make_interval(mins => (CASE WHEN random() < 0.05 THEN 360 + random() * 1080 ELSE 2 + random() * 120 END)::int), "
+                "?, ?, ? FROM (SELECT (random() * 1999)::int AS ap, "
+                "?::timestamp - make_interval(secs => random() * 365 * 86400) AS d FROM generate_series(1, ?)) g"),
+            {QStringLiteral("CLOSED"), circle, circle, ssa, QStringLiteral("AP-"), QStringLiteral("POWER FAILURE"), QStringLiteral("QVT"),
+             QStringLiteral("10.200.0.1"), bench::kGeneratedAt, outages});
+    db.exec(QStringLiteral("UPDATE olt_status SET up_time = NULL, status = ? WHERE up_time > ?"), {QStringLiteral("OPEN"), bench::kGeneratedAt});
     db.exec(QStringLiteral(
                 "INSERT INTO complain(name,mobile,\"issue date\",description,status,\"close date\",ssa,fe,\"fe mob\",pending,address,\"user id\",circle,ap,ne,cat,srv) "
-                "SELECT 'CUSTOMER ' || i, '9800000000', d, 'SPEED ISSUE', CASE WHEN o THEN 'OPEN' ELSE 'CLOSED' END, "
-                "CASE WHEN o THEN timestamp '1990-04-04' ELSE d + (1 + random() * 95) * interval '1 hour' END, "
-                "'CIRCLE ' || (i % 20) || ' SSA' || ((i / 20) % 15), 'ENGINEER ' || (i % 300), '9700000000', 0, 'House', 'cust' || i, "
-                "'CIRCLE ' || (i % 20), 'SITE', 'DESK', 'NA', 'FTTH' "
-                "FROM (SELECT i, ?::timestamp - random() * interval '730 days' AS d, random() < 0.05 AS o FROM generate_series(1, ?) i) g"),
-            {bench::kGeneratedAt, o.customers * o.complaintsPerCustomer});
+                "SELECT ?::text || i, ?, d, ?, CASE WHEN o THEN ? ELSE ? END, "
+                "CASE WHEN o THEN ?::timestamp ELSE d + make_interval(secs => (1 + random() * 95) * 3600) END, "
+                "?::text || (i % 20) || ?::text || ((i / 20) % 15), ?::text || (i % 300), ?, 0, ?, ?::text || i, "
+                "?::text || (i % 20), ?, ?, ?, ? "
+                "FROM (SELECT i, ?::timestamp - make_interval(secs => random() * 730 * 86400) AS d, random() < 0.05 AS o "
+                "FROM generate_series(1, ?) i) g"),
+            {QStringLiteral("CUSTOMER "), QStringLiteral("9800000000"), QStringLiteral("SPEED ISSUE"), QStringLiteral("OPEN"),
+             QStringLiteral("CLOSED"), data::complaintNotClosedDate(), circle, ssa, QStringLiteral("ENGINEER "),
+             QStringLiteral("9700000000"), QStringLiteral("House"), QStringLiteral("cust"), circle, QStringLiteral("SITE"),
+             QStringLiteral("DESK"), QStringLiteral("NA"), QStringLiteral("FTTH"), bench::kGeneratedAt,
+             o.customers * o.complaintsPerCustomer});
     QSqlQuery vacuum(db.connection());
     if (!vacuum.exec(QStringLiteral("VACUUM ANALYZE")))
         std::fprintf(stderr, "VACUUM ANALYZE failed\n");
