@@ -6,6 +6,7 @@
 #include "data/ActionError.h"
 #include "data/DateTexts.h"
 #include "ui/FormKeys.h"
+#include "ui/PeriodBoxes.h"
 #include "ui/ResultTable.h"
 #include "ui/SpreadsheetExporter.h"
 #include "ui/Titles.h"
@@ -155,21 +156,13 @@ NocStore::Filter NocDashboard::filter() const
 
 std::optional<NocStore::Period> NocDashboard::readPeriod()
 {
-    QDateTime ends[2];
-    QLineEdit *boxes[2] = {ui->Text1, ui->Text2};
-    const char *names[2] = {"START", "END"};
-    for (int i = 0; i < 2; ++i) {
-        ends[i] = data::parseDateTimeText(boxes[i]->text());
-        if (!ends[i].isValid()) {
-            m_ctx.messages.info(titles::QvtNoc, QStringLiteral("THE %1 OF THE PERIOD \"%2\" IS NOT A DATE AND TIME. TYPE IT AS "
-                                                               "5-Mar-22 3:07 PM OR 2022-03-05 15:07:00.")
-                                                    .arg(QLatin1String(names[i]), boxes[i]->text()));
-            boxes[i]->setFocus();
-            return std::nullopt;
-        }
-    }
+    const auto ends = ui::readPeriod(m_ctx.messages, titles::QvtNoc, {ui->Text1, QStringLiteral("START OF THE PERIOD")},
+                                     {ui->Text2, QStringLiteral("END OF THE PERIOD")},
+                                     QStringLiteral("TYPE IT AS 5-Mar-22 3:07 PM OR 2022-03-05 15:07:00."));
+    if (!ends)
+        return std::nullopt;
     // Nothing is known of the time after now: a period reaching into the future ends now.
-    const NocStore::Period period{ends[0], qMin(ends[1], m_ctx.clock.now())};
+    const NocStore::Period period{ends->first, qMin(ends->second, m_ctx.clock.now())};
     if (period.seconds() <= 0) {
         m_ctx.messages.info(titles::QvtNoc, QStringLiteral("THE START OF THE PERIOD MUST LIE BEFORE ITS END AND BEFORE NOW."));
         ui->Text1->setFocus();
