@@ -229,7 +229,7 @@ void BM_SlaRaw(benchmark::State &state, int customers, const SlaCase &c)
     setCounters(state, customers);
 }
 
-// REPEATED DOWN AP over the month before the network's day: every row, as Form6 shows it.
+// REPEATED DOWN AP over the month before the network's day: every row, as Form6 reads it.
 void BM_RepeatedDownMonth(benchmark::State &state, int customers)
 {
     const auto &f = network(customers);
@@ -238,8 +238,7 @@ void BM_RepeatedDownMonth(benchmark::State &state, int customers)
     for (auto _ : state) {
         data::Db db = f.open();
         const auto q = SlaStore::repeatedDown(kNow.addDays(-30), kNow);
-        grid.bind(db, q.sql, q.params);
-        grid.fetchAll();
+        grid.bind(db, q.sql, q.params, QueryResultModel::Reading::Whole);
         rows = grid.dataRowCount();
     }
     state.counters["rows"] = rows;

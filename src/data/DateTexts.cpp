@@ -3,6 +3,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <optional>
+
 namespace qvt::data {
 
 namespace {
@@ -50,18 +52,89 @@ QDateTime build(int year, int month, int day, const QString &hour, const QString
     return QDateTime(date, time);
 }
 
+// The digits at [from, from + count) of the text as a number, or -1 where one is not a digit.
+int digitsAt(QStringView text, int from, int count)
+{
+    int n = 0;
+    for (int i = from; i < from + count; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        n = n * 10 + (c - u'0');
+    }
+    return n;
+}
+
+// "yyyy-MM-dd HH:mm:ss" (or with T), the form every engine's date-times are read back in: read
+// without the general patterns, as every grid cell of a date column comes this way. Anything
+// else (nullopt) goes the general way.
+std::optional<QDateTime> isoSeconds(QStringView text)
+{
+    if (text.size() != 19 || text[4] != u'-' || text[7] != u'-' || (text[10] != u' ' && text[10] != u'T') || text[13] != u':'
+        || text[16] != u':')
+        return std::nullopt;
+    const int year = digitsAt(text, 0, 4), month = digitsAt(text, 5, 2), day = digitsAt(text, 8, 2);
+    const int hour = digitsAt(text, 11, 2), minute = digitsAt(text, 14, 2), second = digitsAt(text, 17, 2);
+    if (year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0 || second < 0)
+        return std::nullopt;
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second);
+    if (!date.isValid() || !time.isValid())
+        return QDateTime();
+    return QDateTime(date, time);
+}
+
+void appendNumber(QString &out, int n, int width)
+{
+    char digits[12];
+    int size = 0;
+    do {
+        digits[size++] = char('0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    for (int i = size; i < width; ++i)
+        out += u'0';
+    while (size > 0)
+        out += QLatin1Char(digits[--size]);
+}
+
 } // namespace
 
 QString formatShortDate(const QDate &date) { return QLocale::c().toString(date, QStringLiteral("d-MMM-yy")); }
 QString formatEventTime(const QDateTime &t) { return cFormat(t, QStringLiteral("d-MMM-yy h:m AP")); }
 QString formatDeskClock(const QDateTime &t) { return cFormat(t, QStringLiteral("d-MMM-yy hh:mm")); }
 QString formatFaultHistoryTime(const QDateTime &t) { return cFormat(t, QStringLiteral("MM/dd/yyyy h:m AP")); }
-QString formatStoredDateTime(const QDateTime &t) { return cFormat(t, QStringLiteral("M/d/yyyy h:mm:ss AP")); }
+QString formatStoredDateTime(const QDateTime &t)
+{
+    // "M/d/yyyy h:mm:ss AP" in the C locale, written directly: every date cell of a grid is
+    // written this way. Years of other than four digits take the locale's way.
+    const QDate date = t.date();
+    if (!t.isValid() || date.year() < 1000 || date.year() > 9999)
+        return cFormat(t, QStringLiteral("M/d/yyyy h:mm:ss AP"));
+    const QTime time = t.time();
+    QString out;
+    out.reserve(22);
+    appendNumber(out, date.month(), 1);
+    out += u'/';
+    appendNumber(out, date.day(), 1);
+    out += u'/';
+    appendNumber(out, date.year(), 4);
+    out += u' ';
+    appendNumber(out, time.hour() % 12 == 0 ? 12 : time.hour() % 12, 1);
+    out += u':';
+    appendNumber(out, time.minute(), 2);
+    out += u':';
+    appendNumber(out, time.second(), 2);
+    out += time.hour() < 12 ? QLatin1String(" AM") : QLatin1String(" PM");
+    return out;
+}
 QString formatDayStart(const QDate &d) { return QLocale::c().toString(d, QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:01"); }
 QString formatDayEnd(const QDate &d) { return QLocale::c().toString(d, QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59"); }
 
 QDateTime parseDateTimeText(const QString &input)
 {
+    if (const auto stored = isoSeconds(input))
+        return *stored;
     const QString text = input.trimmed();
     static const QString timePart = QStringLiteral("(?:\\s+(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?\\s*([AaPp][Mm])?)?");
     static const QRegularExpression dayMonthYear(QStringLiteral("^(\\d{1,2})-([A-Za-z]{3})-(\\d{2}|\\d{4})") + timePart + u'$');

@@ -1,6 +1,7 @@
 #include "ui/ResultGrid.h"
 
 #include "data/Db.h"
+#include "data/DateTexts.h"
 #include "data/Schema.h"
 #include "ui/ResultTable.h"
 
@@ -71,6 +72,7 @@ struct QueryResultModel::Cursor {
     std::unique_ptr<QSqlQuery> query;
     std::shared_ptr<const QStringList> names;
     std::vector<ResultTable::Kind> kinds;
+    std::vector<bool> dateNamed; // columns whose text values are date-times
     ~Cursor()
     {
         query.reset(); // before its connection
@@ -122,22 +124,28 @@ std::shared_ptr<Cursor> openCursor(const data::ConnectionFactory &factory, const
 }
 
 // Reads up to maxRows rows of the cursor into the table, every value as the program's text
-// (date-times included); returns how many.
+// (date-times included, also where the database keeps them as text: as data::Row reads them).
 int readRows(Cursor &cursor, ResultTable &table, int maxRows)
 {
     QSqlQuery &q = *cursor.query;
     const int n = int(cursor.names->size());
+    if (cursor.dateNamed.empty()) {
+        for (const QString &name : *cursor.names)
+            cursor.dateNamed.push_back(data::schema::isDateTimeColumn(name));
+    }
     int read = 0;
     QStringList cells(n);
     while (read < maxRows && q.next()) {
-        QVector<QVariant> values(n);
-        for (int i = 0; i < n; ++i)
-            values[i] = q.value(i);
-        // Row gives the program's text of every value (date-times included, also where the
-        // database keeps them as text).
-        const data::Row row(cursor.names, std::move(values));
-        for (int i = 0; i < n; ++i)
-            cells[i] = row.text(i);
+        for (int i = 0; i < n; ++i) {
+            const QVariant value = q.value(i);
+            if (cursor.dateNamed[i] && value.typeId() == QMetaType::QString && !value.isNull()) {
+                const QString stored = value.toString();
+                const QDateTime t = data::parseStoredDateTime(stored);
+                cells[i] = t.isValid() ? data::formatStoredDateTime(t) : stored;
+            } else {
+                cells[i] = data::Row::toText(value);
+            }
+        }
         table.appendRow(cells);
         ++read;
     }

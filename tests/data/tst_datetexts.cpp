@@ -30,6 +30,20 @@ private slots:
         QLocale::setDefault(QLocale::c());
     }
 
+    // Date cells are written without the locale; the text must be the locale's to the letter.
+    void storedFormIsTheLocaleForm()
+    {
+        const QString format = QStringLiteral("M/d/yyyy h:mm:ss AP");
+        for (const QDate &day : {QDate(2022, 3, 5), QDate(1999, 12, 31), QDate(2000, 1, 1), QDate(1000, 10, 10), QDate(9999, 9, 9),
+                                 QDate(999, 1, 2), QDate(10000, 1, 1), QDate(-44, 3, 15)}) {
+            for (int seconds = 0; seconds < 24 * 3600; seconds += 3599) {
+                const QDateTime t(day, QTime(0, 0).addSecs(seconds));
+                QCOMPARE(formatStoredDateTime(t), QLocale::c().toString(t, format));
+            }
+        }
+        QCOMPARE(formatStoredDateTime(QDateTime()), QString());
+    }
+
     void parsing_data()
     {
         QTest::addColumn<QString>("text");
@@ -47,6 +61,13 @@ private slots:
         QTest::newRow("bare date") << "4/4/1970" << QDateTime(QDate(1970, 4, 4), QTime(0, 0));
         QTest::newRow("iso") << "2022-03-05 23:59:59" << QDateTime(QDate(2022, 3, 5), QTime(23, 59, 59));
         QTest::newRow("iso T ms") << "2022-03-05T08:01:02.000" << QDateTime(QDate(2022, 3, 5), QTime(8, 1, 2));
+        QTest::newRow("iso T") << "2022-03-05T08:01:02" << QDateTime(QDate(2022, 3, 5), QTime(8, 1, 2));
+        QTest::newRow("iso blank before") << " 2022-03-05 08:01:02" << QDateTime(QDate(2022, 3, 5), QTime(8, 1, 2));
+        QTest::newRow("iso 29 Feb leap") << "2024-02-29 00:00:00" << QDateTime(QDate(2024, 2, 29), QTime(0, 0));
+        QTest::newRow("iso 29 Feb") << "2023-02-29 00:00:00" << invalid;
+        QTest::newRow("iso 24:00") << "2022-03-05 24:00:00" << invalid;
+        QTest::newRow("iso letter") << "2022-03-05 0a:00:00" << invalid;
+        QTest::newRow("iso sign") << "2022-+3-05 00:00:00" << invalid;
         QTest::newRow("blanks around") << "  5-Mar-22 3:7 PM " << QDateTime(QDate(2022, 3, 5), QTime(15, 7));
         QTest::newRow("13 PM") << "5-Mar-22 13:00 PM" << invalid;
         QTest::newRow("31 Feb") << "31-Feb-22" << invalid;

@@ -16,7 +16,12 @@ NocPerformanceWindow::NocPerformanceWindow(AppContext &context, QWidget *parent)
 
 NocPerformanceWindow::~NocPerformanceWindow() = default;
 
-void NocPerformanceWindow::bindGrid(data::Db &db, const data::Statement &statement) { ui->MSHFlexGrid1->bind(db, statement); }
+void NocPerformanceWindow::bindGrid(data::Db &db, const data::Statement &statement)
+{
+    // Its reports are groups (a row per site or engineer): counting them apart would run the
+    // whole grouping a second time, and a row per group is few enough to be read at once.
+    ui->MSHFlexGrid1->bind(db, statement, ResultGrid::Reading::Whole);
+}
 
 ResultGrid &NocPerformanceWindow::grid() { return *ui->MSHFlexGrid1; }
 

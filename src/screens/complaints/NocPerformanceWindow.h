@@ -19,7 +19,7 @@ public:
     explicit NocPerformanceWindow(AppContext &context, QWidget *parent = nullptr);
     ~NocPerformanceWindow() override;
 
-    // Replaces the grid's rows with the result of the statement.
+    // Replaces the grid's rows with the whole result of the statement.
     void bindGrid(data::Db &db, const data::Statement &statement);
     void bindGrid(data::Db &db, const QString &sql, const QVariantList &params = {}) { bindGrid(db, data::Statement{sql, params}); }
     ResultGrid &grid();
