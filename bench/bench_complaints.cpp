@@ -297,6 +297,7 @@ void BM_NocPerformanceRaw(benchmark::State &state, int customers)
 
 int main(int argc, char **argv)
 {
+    qvt::data::settleLocalTimeZone();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     for (int n : bench::customerCounts()) {

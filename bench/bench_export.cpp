@@ -12,6 +12,7 @@
 // Run: see bench/README.md.
 #include "app/Clock.h"
 #include "app/Launcher.h"
+#include "data/DateTexts.h"
 #include "data/Db.h"
 #include "data/Schema.h"
 #include "ui/ResultGrid.h"
@@ -287,6 +288,7 @@ BENCHMARK(BM_ExportGrid)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTi
 
 int main(int argc, char **argv)
 {
+    qvt::data::settleLocalTimeZone();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);

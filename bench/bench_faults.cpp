@@ -8,6 +8,7 @@
 // last year. The generated databases are kept in QVT_BENCH_CACHE and reused.
 // Results: --benchmark_out=bench/results/faults.json
 #include "admin/Generate.h"
+#include "data/DateTexts.h"
 #include "data/Db.h"
 #include "screens/faults/FaultStore.h"
 #include "screens/faults/SlaStore.h"
@@ -259,6 +260,7 @@ void BM_RepeatedDownMonthRaw(benchmark::State &state, int customers)
 
 int main(int argc, char **argv)
 {
+    qvt::data::settleLocalTimeZone();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     const std::pair<const char *, Step> steps[] = {{"circle", Step::Circle}, {"ssa", Step::Ssa}, {"site", Step::Site}, {"equipment", Step::Equipment}};

@@ -11,8 +11,8 @@
 // the large size (2,000,000 with 1,000,000 outages) and 20,000 at 10,000 outages.
 #include "GeneratedNetwork.h"
 #include "MachineLoad.h"
-
 #include "data/DateTexts.h"
+
 #include "data/Db.h"
 #include "data/Schema.h"
 #include "screens/noc/NocStore.h"
@@ -131,6 +131,7 @@ const data::ConnectionFactory *postgresNetwork(int outages)
 
 int main(int argc, char **argv)
 {
+    qvt::data::settleLocalTimeZone();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     for (const QString &size : qEnvironmentVariable("QVT_BENCH_NOC_OUTAGES", QStringLiteral("10000,1000000")).split(u',', Qt::SkipEmptyParts)) {

@@ -8,6 +8,7 @@
 // SQLite networks are kept in QVT_BENCH_CACHE (default: <temp>/qvt-bench-cache); PostgreSQL
 // networks are generated per run. Results: --benchmark_out=bench/results/onu.json
 #include "admin/Generate.h"
+#include "data/DateTexts.h"
 #include "data/Db.h"
 #include "screens/onu/OnuRules.h"
 #include "screens/onu/OnuStore.h"
@@ -189,6 +190,7 @@ void BM_OnuSearchRaw(benchmark::State &state, Engine engine, int customers)
 
 int main(int argc, char **argv)
 {
+    qvt::data::settleLocalTimeZone();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     const std::pair<Engine, const char *> engines[] = {{Engine::Sqlite, "sqlite"}, {Engine::Postgres, "postgresql"}};

@@ -10,6 +10,7 @@
 // folder (qvt-bench-cache) for the next run. The PostgreSQL run needs QVT_TEST_POSTGRES_URL
 // (scripts/postgres.sh starts a server; bench/run_registration.sh does everything).
 #include "admin/Generate.h"
+#include "data/DateTexts.h"
 #include "data/Db.h"
 #include "data/Schema.h"
 #include "screens/complaints/ComplaintStore.h"
@@ -471,6 +472,7 @@ public:
 
 int main(int argc, char **argv)
 {
+    qvt::data::settleLocalTimeZone();
     QCoreApplication app(argc, argv);
     std::vector<char *> args(argv, argv + argc);
     std::string out = std::string(QVT_SOURCE_DIR) + "/bench/results/registration.json";

@@ -2,6 +2,7 @@
 #include "app/DatabaseSettings.h"
 #include "app/Program.h"
 #include "app/Settings.h"
+#include "data/DateTexts.h"
 #include "ui/Titles.h"
 
 #include <QApplication>
@@ -42,6 +43,7 @@ bool asksForHelpOrVersion(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
+    qvt::data::settleLocalTimeZone();
     const QCommandLineOption configOption(QStringList{QStringLiteral("config")},
                                           QStringLiteral("Read the settings from <file>."), QStringLiteral("file"));
     const QCommandLineOption databaseOption(

@@ -1,9 +1,12 @@
 #include "data/DateTexts.h"
 
+#include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
 
 #include <optional>
+
+#include <ctime>
 
 namespace qvt::data {
 
@@ -168,6 +171,17 @@ int pendingHours(const QDateTime &issue, const QDateTime &now)
     // Wall-clock arithmetic on the fields, so that a change of summer time does not count.
     const qint64 days = issue.date().daysTo(now.date());
     return int(days * 24 + now.time().hour() - issue.time().hour());
+}
+
+void settleLocalTimeZone()
+{
+#ifdef Q_OS_UNIX
+    static const char *const zoneFile = "/etc/localtime";
+    if (qEnvironmentVariableIsSet("TZ") || !QFile::exists(QLatin1String(zoneFile)))
+        return;
+    qputenv("TZ", QByteArray(":") + zoneFile);
+    tzset();
+#endif
 }
 
 } // namespace qvt::data

@@ -38,4 +38,10 @@ QDateTime faultNotClosedDate();
 // after now.
 int pendingHours(const QDateTime &issue, const QDateTime &now);
 
+// Called first thing in a program: names the machine's time zone file in TZ where TZ is not
+// set. Otherwise the C library looks the file up again at every local-time conversion (a
+// grid of date cells made thousands of such lookups). A change of the machine's time zone
+// then applies from the program's next start.
+void settleLocalTimeZone();
+
 } // namespace qvt::data

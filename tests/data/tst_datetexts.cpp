@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+#include <ctime>
+
 using namespace qvt::data;
 
 class TestDateTexts : public QObject {
@@ -42,6 +44,31 @@ private slots:
             }
         }
         QCOMPARE(formatStoredDateTime(QDateTime()), QString());
+    }
+
+    // The zone is named once, never changed: the same offset before and after, and a zone the
+    // user set stays.
+    void timeZoneIsSettledWithoutChangingIt()
+    {
+        const QByteArray saved = qgetenv("TZ");
+        const bool wasSet = qEnvironmentVariableIsSet("TZ");
+        qunsetenv("TZ");
+        const QDateTime summer(QDate(2022, 7, 1), QTime(12, 0));
+        const int offsetBefore = summer.offsetFromUtc();
+        settleLocalTimeZone();
+        if (QFile::exists(QStringLiteral("/etc/localtime")))
+            QCOMPARE(qgetenv("TZ"), QByteArray(":/etc/localtime"));
+        QCOMPARE(QDateTime(QDate(2022, 7, 1), QTime(12, 0)).offsetFromUtc(), offsetBefore);
+
+        qputenv("TZ", "Asia/Kolkata");
+        settleLocalTimeZone();
+        QCOMPARE(qgetenv("TZ"), QByteArray("Asia/Kolkata"));
+
+        if (wasSet)
+            qputenv("TZ", saved);
+        else
+            qunsetenv("TZ");
+        tzset();
     }
 
     void parsing_data()
