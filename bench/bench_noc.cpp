@@ -11,8 +11,8 @@
 // the large size (2,000,000 with 1,000,000 outages) and 20,000 at 10,000 outages.
 #include "GeneratedNetwork.h"
 #include "MachineLoad.h"
-#include "data/DateTexts.h"
 
+#include "data/DateTexts.h"
 #include "data/Db.h"
 #include "data/Schema.h"
 #include "screens/noc/NocStore.h"
