@@ -107,12 +107,13 @@ ResultTable::Kind kindOf(const QSqlField &field)
     }
 }
 
-// The statement as a forward-only cursor on a connection of its own.
-std::shared_ptr<Cursor> openCursor(const data::ConnectionFactory &factory, const QString &sql, const QVariantList &params)
+// The statement as a forward-only cursor on the given connection. A connection taken for the
+// cursor alone goes with it (own); the action's connection is only used.
+std::shared_ptr<Cursor> openCursor(data::Db &db, std::unique_ptr<data::Db> own, const QString &sql, const QVariantList &params)
 {
     auto cursor = std::make_shared<Cursor>();
-    cursor->db = std::make_unique<data::Db>(factory.open());
-    cursor->query = std::make_unique<QSqlQuery>(cursor->db->cursor(sql, params));
+    cursor->db = std::move(own);
+    cursor->query = std::make_unique<QSqlQuery>(db.cursor(sql, params));
     const QSqlRecord record = cursor->query->record();
     QStringList names;
     for (int i = 0; i < record.count(); ++i) {
@@ -121,6 +122,14 @@ std::shared_ptr<Cursor> openCursor(const data::ConnectionFactory &factory, const
     }
     cursor->names = std::make_shared<const QStringList>(names);
     return cursor;
+}
+
+// The statement on a connection taken for the cursor alone.
+std::shared_ptr<Cursor> openOwnCursor(const data::ConnectionFactory &factory, const QString &sql, const QVariantList &params)
+{
+    auto own = std::make_unique<data::Db>(factory.open());
+    data::Db &db = *own;
+    return openCursor(db, std::move(own), sql, params);
 }
 
 // Reads up to maxRows rows of the cursor into the table, every value as the program's text
@@ -185,15 +194,18 @@ QueryResultModel::~QueryResultModel() = default;
 
 void QueryResultModel::bind(data::Db &db, const QString &sql, const QVariantList &params, Reading reading)
 {
-    std::shared_ptr<Cursor> cursor = openCursor(db.factory(), sql, params);
+    // The first rows are read on the action's own connection.
+    std::shared_ptr<Cursor> cursor = openCursor(db, nullptr, sql, params);
     auto table = std::make_shared<ResultTable>(*cursor->names, cursor->kinds);
 
     const int batch = reading == Reading::Whole ? std::numeric_limits<int>::max() : kBatchRows;
     const int first = readRows(*cursor, *table, batch);
+    // Done with before the count: one statement at a time on the connection.
+    cursor.reset();
     int total = first;
     const bool more = first == batch;
     if (more) {
-        // The whole result is counted by the database on the action's connection, not read.
+        // The whole result is counted by the database, not read.
         const QString counting = countStatement(sql, db.engine());
         try {
             total = db.firstRow(counting, params)->text(0).toInt();
@@ -210,7 +222,6 @@ void QueryResultModel::bind(data::Db &db, const QString &sql, const QVariantList
 
     // The grid keeps no connection while its window stays open: further rows are read later on
     // a connection taken for the batch, the statement run again past the rows held.
-    cursor.reset();
     beginResetModel();
     m_cursor = nullptr;
     m_table = std::move(table);
@@ -235,7 +246,7 @@ std::shared_ptr<QueryResultModel::Cursor> QueryResultModel::takeCursor()
     // No cursor is kept between batches (and an export may have taken one): the statement
     // again, past the rows held here.
     m_unreadLent = false;
-    std::shared_ptr<Cursor> cursor = openCursor(*m_factory, m_sql, m_params);
+    std::shared_ptr<Cursor> cursor = openOwnCursor(*m_factory, m_sql, m_params);
     for (int skipped = 0; skipped < m_table->rowCount(); ++skipped) {
         if (!cursor->query->next()) {
             if (cursor->query->lastError().isValid())
