@@ -1,6 +1,7 @@
 // The fault desk and the SLA board on a large SQLite network: each step of the fault desk's
 // cascade, loading a fault by number, the desk's load; the SLA board's load and filters until
-// the first rows show, SUBMIT, and REPEATED DOWN AP over a month; each beside the same
+// the first rows show (and, _Counted, until the counter beside the grid shows too), SUBMIT,
+// and REPEATED DOWN AP over a month; each beside the same
 // statements run directly on the engine (one open connection, plain QSqlQuery).
 //
 // Sizes: QVT_BENCH_CUSTOMERS (default "10000,1000000"), one site per 50 customers, faults a
@@ -70,14 +71,14 @@ void cascadeStep(const data::ConnectionFactory &f, Step step, int s, QueryResult
         benchmark::DoNotOptimize(store.network().ssas(circle, NetworkDirectory::Trim::Yes));
         const auto q = FaultStore::openFaultsOfCircle(circle);
         grid.bind(db, q.sql, q.params);
-        benchmark::DoNotOptimize(grid.dataRowCount());
+        benchmark::DoNotOptimize(grid.rowCount());
         break;
     }
     case Step::Ssa: {
         benchmark::DoNotOptimize(store.network().accessSites(circle, ssa));
         const auto q = FaultStore::openFaultsOfSsa(ssa);
         grid.bind(db, q.sql, q.params);
-        benchmark::DoNotOptimize(grid.dataRowCount());
+        benchmark::DoNotOptimize(grid.rowCount());
         break;
     }
     case Step::Site: benchmark::DoNotOptimize(store.equipmentEntries(circle, ssa, site)); break;
@@ -168,7 +169,7 @@ void BM_DeskLoad(benchmark::State &state, int customers)
         benchmark::DoNotOptimize(store.network().circles(NetworkDirectory::Trim::Yes));
         const auto q = FaultStore::openFaults();
         grid.bind(db, q.sql, q.params);
-        rows = grid.dataRowCount();
+        rows = grid.rowCount();
     }
     state.counters["rows"] = rows;
     setCounters(state, customers);
@@ -196,24 +197,28 @@ const std::vector<SlaCase> &slaCases()
     return cases;
 }
 
-void BM_Sla(benchmark::State &state, int customers, const SlaCase &c)
+// Until the first rows show, or (counted) until the counter beside the grid shows too: the
+// count of a large result runs after its first rows show.
+void BM_Sla(benchmark::State &state, int customers, const SlaCase &c, bool counted)
 {
     const auto &f = network(customers);
     QueryResultModel grid;
     int i = 0, rows = 0;
     const bool submit = QLatin1String(c.name) == QLatin1String("submit");
     for (auto _ : state) {
-        data::Db db = f.open();
-        SlaStore store(db);
-        if (submit)
-            benchmark::DoNotOptimize(store.serverNow()); // the day is the server's (the network's is fixed below)
-        const auto q = c.query(i++);
-        grid.bind(db, q.sql, q.params);
-        rows = grid.dataRowCount();
-        if (c.lists) {
-            benchmark::DoNotOptimize(store.reasons());
-            benchmark::DoNotOptimize(store.network().circles(NetworkDirectory::Trim::Yes));
+        {
+            data::Db db = f.open();
+            SlaStore store(db);
+            if (submit)
+                benchmark::DoNotOptimize(store.serverNow()); // the day is the server's (the network's is fixed below)
+            const auto q = c.query(i++);
+            grid.bind(db, q.sql, q.params);
+            if (c.lists) {
+                benchmark::DoNotOptimize(store.reasons());
+                benchmark::DoNotOptimize(store.network().circles(NetworkDirectory::Trim::Yes));
+            }
         }
+        rows = counted ? grid.dataRowCount() : grid.rowCount();
     }
     state.counters["rows"] = rows;
     setCounters(state, customers);
@@ -276,7 +281,8 @@ int main(int argc, char **argv)
         add("LoadFaultRaw/" + s, [n](benchmark::State &st) { BM_LoadFaultRaw(st, n); });
         add("DeskLoad/" + s, [n](benchmark::State &st) { BM_DeskLoad(st, n); });
         for (const SlaCase &c : slaCases()) {
-            add(std::string("Sla_") + c.name + "/" + s, [n, &c](benchmark::State &st) { BM_Sla(st, n, c); });
+            add(std::string("Sla_") + c.name + "/" + s, [n, &c](benchmark::State &st) { BM_Sla(st, n, c, false); });
+            add(std::string("Sla_") + c.name + "_Counted/" + s, [n, &c](benchmark::State &st) { BM_Sla(st, n, c, true); });
             add(std::string("Sla_") + c.name + "_Raw/" + s, [n, &c](benchmark::State &st) { BM_SlaRaw(st, n, c); });
         }
         add("RepeatedDownMonth/" + s, [n](benchmark::State &st) { BM_RepeatedDownMonth(st, n); });

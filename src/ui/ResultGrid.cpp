@@ -11,6 +11,7 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTimer>
 #include <limits>
 
 namespace qvt {
@@ -200,25 +201,9 @@ void QueryResultModel::bind(data::Db &db, const QString &sql, const QVariantList
 
     const int batch = reading == Reading::Whole ? std::numeric_limits<int>::max() : kBatchRows;
     const int first = readRows(*cursor, *table, batch);
-    // Done with before the count: one statement at a time on the connection.
+    // Done with before anything else runs on the connection.
     cursor.reset();
-    int total = first;
     const bool more = first == batch;
-    if (more) {
-        // The whole result is counted by the database, not read.
-        const QString counting = countStatement(sql, db.engine());
-        try {
-            total = db.firstRow(counting, params)->text(0).toInt();
-        } catch (const DbError &) {
-            // A statement the engine cannot count as a derived table (unnamed or repeated
-            // columns on SQL Server): the rows are counted by stepping through them.
-            QSqlQuery walk = db.cursor(sql, params);
-            total = 0;
-            while (walk.next())
-                ++total;
-        }
-        total = qMax(total, first);
-    }
 
     // The grid keeps no connection while its window stays open: further rows are read later on
     // a connection taken for the batch, the statement run again past the rows held.
@@ -226,13 +211,62 @@ void QueryResultModel::bind(data::Db &db, const QString &sql, const QVariantList
     m_cursor = nullptr;
     m_table = std::move(table);
     m_shown = m_table->rowCount();
-    m_total = total;
+    m_total = m_shown;
     m_lent.reset();
     m_unreadLent = more;
     m_factory = &db.factory();
     m_sql = sql;
     m_params = params;
+    m_countPending = more;
+    const quint64 binding = ++m_binding;
     endResetModel();
+    if (!more) {
+        emit counted(m_total);
+        return;
+    }
+    // The count of a large result is put off until its first rows show (counting a million
+    // rows takes longer than reading the first batch), and until the action has ended: it
+    // runs on a connection of its own and must see what the action wrote.
+    QTimer::singleShot(0, this, [this, binding] {
+        if (binding == m_binding && m_countPending)
+            countNow();
+    });
+}
+
+void QueryResultModel::countNow()
+{
+    m_countPending = false;
+    int total = m_shown;
+    QString failure;
+    try {
+        data::Db db = m_factory->open();
+        try {
+            total = db.firstRow(countStatement(m_sql, db.engine()), m_params)->text(0).toInt();
+        } catch (const DbError &) {
+            // A statement the engine cannot count as a derived table (unnamed or repeated
+            // columns on SQL Server): the rows are counted by stepping through them.
+            QSqlQuery walk = db.cursor(m_sql, m_params);
+            total = 0;
+            while (walk.next())
+                ++total;
+            if (walk.lastError().isValid())
+                throw DbError(QStringLiteral("Counting the rows of the grid failed: %1").arg(walk.lastError().text()));
+        }
+    } catch (const DbError &e) {
+        failure = e.message();
+        total = m_shown;
+    }
+    // Rows read meanwhile count too (the result may have changed since).
+    setTotal(qMax(total, m_shown));
+    if (!failure.isEmpty())
+        emit fetchFailed(failure);
+}
+
+void QueryResultModel::setTotal(int total)
+{
+    m_countPending = false;
+    m_total = total;
+    emit counted(m_total);
 }
 
 void QueryResultModel::closeCursor() { m_cursor.reset(); }
@@ -263,7 +297,7 @@ std::unique_ptr<RowStream> QueryResultModel::unreadRows()
         throw ActionError(QStringLiteral("The rows of this grid are being exported already."));
     std::shared_ptr<Cursor> cursor = takeCursor();
     if (!cursor) {
-        m_total = m_shown;
+        setTotal(m_shown);
         return nullptr;
     }
     auto stream = std::make_unique<CursorStream>(std::move(cursor));
@@ -272,7 +306,12 @@ std::unique_ptr<RowStream> QueryResultModel::unreadRows()
     return stream;
 }
 
-int QueryResultModel::dataRowCount() const { return m_total; }
+int QueryResultModel::dataRowCount() const
+{
+    if (m_countPending)
+        const_cast<QueryResultModel *>(this)->countNow();
+    return m_total;
+}
 
 std::shared_ptr<const ResultTable> QueryResultModel::table() const { return m_table; }
 
@@ -292,11 +331,11 @@ bool QueryResultModel::fetchBatch()
         try {
             m_cursor = takeCursor();
         } catch (const DbError &) {
-            m_total = m_shown;
+            setTotal(m_shown);
             throw;
         }
         if (!m_cursor)
-            m_total = m_shown;
+            setTotal(m_shown);
     }
     if (!m_cursor)
         return false;
@@ -312,7 +351,7 @@ bool QueryResultModel::fetchBatch()
             m_shown = m_table->rowCount();
             endInsertRows();
         }
-        m_total = m_shown;
+        setTotal(m_shown);
         throw;
     }
     if (read > 0) {
@@ -322,7 +361,7 @@ bool QueryResultModel::fetchBatch()
     }
     if (read < kBatchRows) {
         closeCursor();
-        m_total = m_shown;
+        setTotal(m_shown);
         return false;
     }
     if (!m_readingAll) {
@@ -426,6 +465,11 @@ void ResultGrid::applyWidths()
         const int contents = qMin(qMax(sizeHintForColumn(column), horizontalHeader()->sectionSizeHint(column)), longest);
         setColumnWidth(column, given != m_widthsTwips.cend() ? qMax(contents, qRound(*given * logicalDpiX() / 1440.0)) : contents);
     }
+}
+
+void ResultGrid::showCountIn(QLabel *label)
+{
+    connect(m_model, &QueryResultModel::counted, label, [label](int dataRows) { label->setText(rowCounterText(dataRows)); });
 }
 
 QString rowCounterText(int dataRows) { return QStringLiteral("OPEN FAULT: ") + QString::number(dataRows); }

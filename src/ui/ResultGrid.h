@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QHash>
+#include <QLabel>
 #include <QTableView>
 #include <QVariantList>
 
@@ -29,8 +30,10 @@ public:
 // The rows of one query result, every cell as text, read-only. The header row holds the
 // column names as the database returns them.
 //
-// A large result is read as the view needs it: bind() reads the first rows and counts the
-// whole result with one SQL COUNT. The model holds no connection between batches (a shared
+// A large result is read as the view needs it: bind() reads the first rows; the whole result
+// is counted with one SQL COUNT once they show (the next turn of the event loop, after the
+// action; at once when dataRowCount() is asked first), and counted() tells the number. The
+// model holds no connection between batches (a shared
 // server has few to give): each further batch (canFetchMore / fetchMore) takes a connection,
 // runs the statement again, moves past the rows the model holds, reads the batch and gives the
 // connection back. fetchAll() keeps one cursor for the whole rest. Every row read stays in the
@@ -52,8 +55,11 @@ public:
     // Replaces the content with the result of the query (statement in SQL Server form, every
     // value bound). Throws DbError; the model then keeps what it showed before.
     void bind(data::Db &db, const QString &sql, const QVariantList &params, Reading reading = Reading::AsShown);
-    // Every data row of the result, including rows not yet fetched for display.
+    // Every data row of the result, including rows not yet fetched for display. A count still
+    // to come is made now (on a connection of its own).
     int dataRowCount() const;
+    // Whether the count of the result is still to come (counted() will tell it).
+    bool counting() const { return m_countPending; }
 
     // Reads the next batch of rows; false when none remain. Throws DbError when the database
     // fails (the rows read so far stay; no more are read).
@@ -87,6 +93,9 @@ public:
 signals:
     // Reading further rows failed; the rows read so far stay and no more are read.
     void fetchFailed(const QString &message);
+    // The number of data rows of the result is known (at bind() for a result read whole or
+    // within its first batch, later for a large one) or changed (every row read).
+    void counted(int dataRows);
 
 public:
     struct Cursor; // an open statement on a connection of its own (ResultGrid.cpp)
@@ -94,6 +103,9 @@ public:
 private:
     std::shared_ptr<Cursor> takeCursor();
     void closeCursor();
+    // The count still to come, made now; the rows read stand for it when it fails.
+    void countNow();
+    void setTotal(int total);
 
     std::shared_ptr<ResultTable> m_table;
     std::shared_ptr<Cursor> m_cursor;
@@ -108,6 +120,8 @@ private:
     RowColour m_rowColour;
     int m_shown = 0; // rows the view knows of; the table may hold a batch more for a moment
     int m_total = 0;
+    bool m_countPending = false;
+    quint64 m_binding = 0; // which bind() a count that was put off belongs to
 };
 
 // MSHFlexGrid1: a read-only result grid. It keeps its own rows after the action's connection
@@ -125,6 +139,9 @@ public:
     }
     int dataRowCount() const { return m_model->dataRowCount(); }
     QueryResultModel &resultModel() { return *m_model; }
+    // Shows the grid's number of data rows in the label whenever it is known, as
+    // rowCounterText() writes it.
+    void showCountIn(QLabel *label);
     void setColumnWidthTwips(int column, int twips);
 
 private:

@@ -18,6 +18,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QProgressDialog>
 #include <QSqlDatabase>
 #include <QStandardItemModel>
@@ -257,6 +258,72 @@ private slots:
         }
         QCOMPARE(m.rowCount(), 1);
         QCOMPARE(inUse(), connectionsBefore);
+    }
+
+    // The count of a large result comes after its first rows, once the action has ended, and
+    // holds what the action wrote; a small result is counted at once; a count put off for a
+    // binding that was replaced never shows; asking for the count makes it at once.
+    void largeResultIsCountedAfterItsFirstRows()
+    {
+        QVT_OPEN_DATABASE(tdb);
+        const int total = 3 * QueryResultModel::kBatchRows;
+        addEngineers(*tdb, total);
+        ResultGrid grid;
+        QueryResultModel &m = grid.resultModel();
+        QLabel counter;
+        grid.showCountIn(&counter);
+        QSignalSpy counted(&m, &QueryResultModel::counted);
+        const QString all = QStringLiteral("select Engineer from engineer order by Engineer");
+
+        bool countingInAction = false;
+        {
+            data::Db db = tdb->open();
+            db.transaction([&] {
+                db.exec(QStringLiteral("INSERT INTO engineer(Engineer,Phone,AREA) VALUES('ENGINEER 999999','98','AREA 1')"));
+                grid.bind(db, all);
+                countingInAction = m.counting();
+            });
+        }
+        QVERIFY(countingInAction);
+        QCOMPARE(m.rowCount(), QueryResultModel::kBatchRows);
+        QCOMPARE(counted.size(), 0);
+        QTRY_COMPARE(counted.size(), 1);
+        QCOMPARE(counted.at(0).at(0).toInt(), total + 1);
+        QCOMPARE(counter.text(), QStringLiteral("OPEN FAULT: %1").arg(total + 1));
+        QVERIFY(!m.counting());
+
+        // Replaced before its count ran: only the second binding's count shows.
+        counted.clear();
+        {
+            data::Db db = tdb->open();
+            grid.bind(db, all);
+            grid.bind(db, QStringLiteral("select Engineer from engineer where AREA<>?"), {QStringLiteral("AREA 1")});
+        }
+        QTRY_COMPARE(counted.size(), 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(counted.size(), 1);
+        QCOMPARE(counted.at(0).at(0).toInt(), total - total / 50);
+
+        // Asked for at once: counted now, and not again later.
+        counted.clear();
+        {
+            data::Db db = tdb->open();
+            grid.bind(db, all);
+        }
+        QCOMPARE(grid.dataRowCount(), total + 1);
+        QCOMPARE(counted.size(), 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(counted.size(), 1);
+
+        // Within its first batch: counted at the binding.
+        counted.clear();
+        {
+            data::Db db = tdb->open();
+            grid.bind(db, QStringLiteral("select Engineer from engineer where AREA=?"), {QStringLiteral("AREA 7")});
+        }
+        QCOMPARE(counted.size(), 1);
+        QCOMPARE(counted.at(0).at(0).toInt(), total / 50);
+        QVERIFY(!m.counting());
     }
 
     // A result read whole (one row per access point, SSA or engineer): every row at once, past

@@ -49,6 +49,7 @@ OpenComplaintBoard::OpenComplaintBoard(AppContext &context, QWidget *parent)
     : Screen(context, parent), ui(std::make_unique<Ui::OpenComplaintBoard>())
 {
     ui->setupUi(this);
+    ui->MSHFlexGrid1->showCountIn(ui->Label10);
     ui::prepareList(ui->Combo2, QStringLiteral("SELECT STATUS"));
     ui::prepareList(ui->Combo1, QStringLiteral("SELECT CIRCLE"));
     ui::prepareList(ui->Combo5);
@@ -94,10 +95,7 @@ OpenComplaintBoard::~OpenComplaintBoard() = default;
 void OpenComplaintBoard::refill(ComplaintStore &store, const ComplaintStore::GridQuery &query)
 {
     ui->MSHFlexGrid1->bind(store.db(), query);
-    showCounter();
 }
-
-void OpenComplaintBoard::showCounter() { ui->Label10->setText(rowCounterText(ui->MSHFlexGrid1->dataRowCount())); }
 
 void OpenComplaintBoard::circleChosen()
 {
@@ -107,7 +105,6 @@ void OpenComplaintBoard::circleChosen()
         const QStringList clusters = store.network().clusters(circle);
         ui::clearList(ui->Combo5);
         ui::addEntries(ui->Combo5, clusters);
-        showCounter();
     });
 }
 

@@ -40,9 +40,8 @@ private:
     void exportGrid();
     void goBack();
 
-    // Binds the grid to the statement and sets the counter.
+    // Binds the grid to the statement (the counter follows the grid's count).
     void refill(ComplaintStore &store, const ComplaintStore::GridQuery &query);
-    void showCounter();
 
     std::unique_ptr<Ui::OpenComplaintBoard> ui;
 };

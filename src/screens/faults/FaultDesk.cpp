@@ -41,6 +41,10 @@ QString tunnelIdOf(const QString &caption) { return caption.mid(12).trimmed(); }
 FaultDesk::FaultDesk(AppContext &context, QWidget *parent) : Screen(context, parent), ui(std::make_unique<Ui::FaultDesk>())
 {
     ui->setupUi(this);
+    connect(&ui->MSHFlexGrid1->resultModel(), &QueryResultModel::counted, this, [this](int dataRows) {
+        if (m_countShown)
+            ui->Label9->setText(rowCounterText(dataRows));
+    });
     for (QComboBox *combo : {ui->Combo1, ui->Combo2, ui->Combo3, ui->Combo4, ui->Combo5})
         ui::prepareList(combo);
     ui::enterMovesFocus({ui->Text1, ui->Text2});
@@ -104,9 +108,8 @@ QDateTime FaultDesk::eventTime() const
 
 void FaultDesk::showFaults(FaultStore &store, const data::Statement &statement, bool count)
 {
+    m_countShown = count;
     ui->MSHFlexGrid1->bind(store.db(), statement);
-    if (count)
-        ui->Label9->setText(rowCounterText(ui->MSHFlexGrid1->dataRowCount()));
 }
 
 void FaultDesk::showSiteState()

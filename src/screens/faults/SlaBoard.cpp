@@ -24,6 +24,7 @@ const int kColumnWidths[] = {800, 1500, 2000, 3500, 1800, 1800, 800, 1200};
 SlaBoard::SlaBoard(AppContext &context, QWidget *parent) : Screen(context, parent), ui(std::make_unique<Ui::SlaBoard>())
 {
     ui->setupUi(this);
+    ui->MSHFlexGrid1->showCountIn(ui->Label1);
     ui::prepareList(ui->Combo3, QStringLiteral("STATUS"));
     ui::prepareList(ui->Combo4, QStringLiteral("CIRCLE"));
     ui::prepareList(ui->Combo6, QStringLiteral("SSA"));
@@ -63,7 +64,6 @@ SlaBoard::~SlaBoard() = default;
 void SlaBoard::refill(SlaStore &store, const data::Statement &statement)
 {
     ui->MSHFlexGrid1->bind(store.db(), statement);
-    ui->Label1->setText(rowCounterText(ui->MSHFlexGrid1->dataRowCount()));
 }
 
 void SlaBoard::statusChosen()
