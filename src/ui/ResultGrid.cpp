@@ -4,6 +4,7 @@
 #include "data/DateTexts.h"
 #include "data/Schema.h"
 #include "ui/ResultTable.h"
+#include "ui/Screen.h"
 
 #include <QHeaderView>
 #include <QRegularExpression>
@@ -441,6 +442,17 @@ ResultGrid::ResultGrid(QWidget *parent) : QTableView(parent), m_model(new QueryR
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     setAlternatingRowColors(true);
     connect(m_model, &QAbstractItemModel::modelReset, this, &ResultGrid::applyWidths);
+    // Rows read on as the view scrolls, or a count made after the action, fail outside any
+    // action: the window says so (the rows read so far stay).
+    connect(m_model, &QueryResultModel::fetchFailed, this, [this](const QString &message) {
+        for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+            if (auto *screen = qobject_cast<ui::Screen *>(w)) {
+                screen->showFailure(message);
+                return;
+            }
+        }
+        qWarning("%s", qPrintable(message));
+    });
 }
 
 void ResultGrid::bind(data::Db &db, const QString &sql, const QVariantList &params, Reading reading)

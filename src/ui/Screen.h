@@ -104,6 +104,10 @@ public:
     // True while a wait of this window (a page, a gateway) is under way.
     bool waiting() const { return m_wait->running(); }
 
+    // A failure outside the window's actions (a grid reading on as it scrolls), shown as an
+    // action's failure is.
+    void showFailure(const QString &text) { m_ctx.messages.error(text); }
+
 protected:
     // One wait at a time: while the returned guard lives, a second startWait() gets an empty
     // guard (false), the listed controls are disabled, and a close of the window is held back

@@ -9,6 +9,7 @@
 #include "data/Db.h"
 #include "ui/ResultGrid.h"
 #include "ui/ResultTable.h"
+#include "ui/Screen.h"
 #include "ui/XlsxExporter.h"
 
 #include <QClipboard>
@@ -324,6 +325,28 @@ private slots:
         QCOMPARE(counted.size(), 1);
         QCOMPARE(counted.at(0).at(0).toInt(), total / 50);
         QVERIFY(!m.counting());
+    }
+
+    // Rows that fail to be read on as the view scrolls are a failure of the window, told as
+    // one; the rows read stay.
+    void failedReadingOnIsShown()
+    {
+        QVT_OPEN_DATABASE(tdb);
+        addEngineers(*tdb, 3 * QueryResultModel::kBatchRows);
+        test::TestContext context(*tdb);
+        ui::Screen window(context.ctx);
+        auto *grid = new ResultGrid(&window);
+        {
+            data::Db db = tdb->open();
+            grid->bind(db, QStringLiteral("select Engineer from engineer order by Engineer"));
+        }
+        QCOMPARE(grid->dataRowCount(), 3 * QueryResultModel::kBatchRows);
+        tdb->open().exec(QStringLiteral("DROP TABLE engineer"));
+        grid->resultModel().fetchMore();
+        QCOMPARE(context.messages.errors(), 1);
+        QVERIFY2(context.messages.last().contains(QStringLiteral("engineer"), Qt::CaseInsensitive), qPrintable(context.messages.last()));
+        QCOMPARE(grid->resultModel().rowCount(), QueryResultModel::kBatchRows);
+        QVERIFY(!grid->resultModel().canFetchMore());
     }
 
     // A result read whole (one row per access point, SSA or engineer): every row at once, past
