@@ -73,10 +73,7 @@ StatusCounts StatusStore::countSsa(const QString &circle, const QString &ssa, co
 
 StatusCounts StatusStore::countFtth(Ftth which)
 {
-    // "Not FTTH" as the two ranges around it (the same rows as "<>"), so that the index finds
-    // them without reading the FTTH customers.
-    return count(which == Ftth::Only ? QStringLiteral("service='FTTH'") : QStringLiteral("(service<'FTTH' OR service>'FTTH')"), {},
-                 kServiceGroups);
+    return count(which == Ftth::Only ? QStringLiteral("service='FTTH'") : QStringLiteral("service<>'FTTH'"), {}, kServiceGroups);
 }
 
 StatusCounts StatusStore::count(const QString &condition, const QVariantList &params, const QString &groupColumns)
