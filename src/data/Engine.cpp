@@ -401,6 +401,7 @@ public:
             + expression + QStringLiteral(") = DATALENGTH(N'") + word + QStringLiteral("'))");
     }
     QString refreshStatistics() const override { return {}; }
+    bool binaryComparesEveryByte() const override { return false; }
 
     QString typedForValues(const QString &sql, const QVariantList &params) const override
     {

@@ -71,6 +71,10 @@ public:
     // True when grouping rows also by the columns of the index that found them is cheaper than
     // grouping by the wanted values alone (SQLite: one pass in index order, no sorting).
     virtual bool groupsInIndexOrder() const { return false; }
+    // True when a binary comparison (COLLATE Latin1_General_BIN2, as translated) tells texts
+    // apart byte for byte, trailing blanks included: ranges and equality on such a column then
+    // hold exactly the rows of one stored word (SQL Server pads the shorter text instead).
+    virtual bool binaryComparesEveryByte() const { return true; }
     // The statement that drops the index of the table if there is one.
     virtual QString dropIndexIfExists(const QString &index, const QString &table) const
     {

@@ -73,7 +73,78 @@ StatusCounts StatusStore::countSsa(const QString &circle, const QString &ssa, co
 
 StatusCounts StatusStore::countFtth(Ftth which)
 {
-    return count(which == Ftth::Only ? QStringLiteral("service='FTTH'") : QStringLiteral("service<>'FTTH'"), {}, kServiceGroups);
+    if (!m_db.engine().binaryComparesEveryByte())
+        return count(which == Ftth::Only ? QStringLiteral("service='FTTH'") : QStringLiteral("service<>'FTTH'"), {}, kServiceGroups);
+    // Hundreds of thousands of customers per service, in a handful of account words: each word
+    // is found by a seek on the index (service, status, policy) and its customers counted as
+    // one range of it, instead of grouping every row. The ranges are counted one after the
+    // other; ALL USER is their sum.
+    StatusCounts counts;
+    if (which == Ftth::Only) {
+        countAlongIndex(QStringLiteral("FTTH"), counts);
+        return counts;
+    }
+    // Every other service, one value after the other (values the column's collation takes as
+    // equal come as one).
+    QVariant service;
+    for (;;) {
+        const data::Row next = service.isNull()
+            ? m_db.requireFirstRow(QStringLiteral("select MIN(service) from cdata"))
+            : m_db.requireFirstRow(QStringLiteral("select MIN(service) from cdata where service>?"), {service});
+        if (next.value(0).isNull())
+            return counts;
+        service = next.value(0);
+        // FTTH as the column compares it (a bound value alone would compare byte for byte).
+        const bool ftth = m_db.firstRow(QStringLiteral("select 1 from cdata where service=? AND service='FTTH'"), {service}).has_value();
+        if (!ftth)
+            countAlongIndex(service, counts);
+    }
+}
+
+void StatusStore::countAlongIndex(const QVariant &service, StatusCounts &counts)
+{
+    const QString status = binary(QStringLiteral("status"));
+    const QString policy = binary(QStringLiteral("policy"));
+    const auto number = [&](const QString &sql, const QVariantList &params) { return m_db.requireFirstRow(sql, params).value(0).toLongLong(); };
+    const auto add = [&](const QVariant &word, const QVariant &policyWord, qint64 n) {
+        counts.all += n;
+        switch (classifyAccount(word, policyWord)) {
+        case AccountState::Active: counts.active += n; break;
+        case AccountState::Inactive: counts.inactive += n; break;
+        case AccountState::Suspended: counts.suspended += n; break;
+        case AccountState::MarkedForDeletion: counts.markedForDeletion += n; break;
+        case AccountState::Deleted: counts.deleted += n; break;
+        case AccountState::Other: break;
+        }
+    };
+    // The next word of a column after `after` (the first one when null) among the rows of the
+    // condition; null past the last.
+    const auto nextWord = [&](const QString &column, const QString &condition, QVariantList params, const QVariant &after) {
+        QString sql = QStringLiteral("select MIN(") + column + QStringLiteral(") from cdata where ") + condition;
+        if (!after.isNull()) {
+            sql += QStringLiteral(" AND ") + column + QStringLiteral(">?");
+            params << after;
+        }
+        return m_db.requireFirstRow(sql, params).value(0);
+    };
+
+    add(QVariant(), QVariant(), number(QStringLiteral("select COUNT(*) from cdata where service=? AND status IS NULL"), {service}));
+    const QString ofService = QStringLiteral("service=?");
+    const QString ofWord = QStringLiteral("service=? AND ") + status + QStringLiteral("=?");
+    for (QVariant word = nextWord(status, ofService, {service}, {}); !word.isNull(); word = nextWord(status, ofService, {service}, word)) {
+        // Only "active" tells its customers apart by their policy (suspended or not).
+        if (classifyAccount(word, QStringLiteral("any policy")) != AccountState::Active) {
+            add(word, QVariant(), number(QStringLiteral("select COUNT(*) from cdata where ") + ofWord, {service, word}));
+            continue;
+        }
+        add(word, QVariant(),
+            number(QStringLiteral("select COUNT(*) from cdata where ") + ofWord + QStringLiteral(" AND policy IS NULL"), {service, word}));
+        for (QVariant p = nextWord(policy, ofWord, {service, word}, {}); !p.isNull(); p = nextWord(policy, ofWord, {service, word}, p)) {
+            add(word, p,
+                number(QStringLiteral("select COUNT(*) from cdata where ") + ofWord + QStringLiteral(" AND ") + policy + QStringLiteral("=?"),
+                       {service, word, p}));
+        }
+    }
 }
 
 StatusCounts StatusStore::count(const QString &condition, const QVariantList &params, const QString &groupColumns)

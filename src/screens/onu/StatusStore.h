@@ -10,7 +10,7 @@
 namespace qvt::onu {
 
 // The statements of the user and AP status report (Form15): the active sites for the grid and
-// the customers counted by account state, all counted by the database in one statement.
+// the customers counted by account state by the database.
 class StatusStore : public data::Store {
 public:
     using Store::Store;
@@ -39,6 +39,9 @@ public:
 
 private:
     StatusCounts count(const QString &condition, const QVariantList &params, const QString &groupColumns);
+    // The customers of one service value (and those the column's collation takes as equal),
+    // counted word by word along the index on service, status and policy.
+    void countAlongIndex(const QVariant &service, StatusCounts &counts);
 };
 
 } // namespace qvt::onu

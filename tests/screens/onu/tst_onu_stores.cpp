@@ -157,6 +157,37 @@ private slots:
         QVERIFY(c.active + c.inactive + c.suspended + c.markedForDeletion + c.deleted <= c.all);
     }
 
+    // The service counts go word by word along the index: every mix of service spellings,
+    // account words and policies (missing ones too) counts as the rules count it, row by row.
+    void serviceCountsWalkEveryWord()
+    {
+        QVT_OPEN_DATABASE(tdb);
+        const QVariant null;
+        const QVariantList services = {QStringLiteral("FTTH"), QStringLiteral("ftth"), QStringLiteral("Ftth "), QStringLiteral("AF"),
+                                       QStringLiteral("af"), null, QStringLiteral("MTNL"), QStringLiteral("BBOWIFI")};
+        const QVariantList words = {QStringLiteral("active"), QStringLiteral("Active"), QStringLiteral("active "),
+                                    null, QStringLiteral("inactive"), QStringLiteral("DELETED"),
+                                    QStringLiteral("deleted"), QStringLiteral("MarkedForDeletion"), QStringLiteral("")};
+        const QVariantList policies = {null, QStringLiteral(""), QStringLiteral("Zaru_Susp"), QStringLiteral(" Zaru_Susp "),
+                                       QStringLiteral("zaru_susp"), QStringLiteral("BB")};
+        QList<QVariantList> rows;
+        int n = 0;
+        for (const QVariant &service : services)
+            for (const QVariant &word : words)
+                for (const QVariant &policy : policies)
+                    for (int copies = 0; copies <= n % 3; ++copies)
+                        rows << QVariantList{QStringLiteral("walk%1").arg(++n), service, word, policy};
+        tdb->insertRows(QStringLiteral("cdata"), {QStringLiteral("id"), QStringLiteral("SERVICE"), QStringLiteral("status"), QStringLiteral("policy")},
+                        rows);
+        data::Db db = tdb->open();
+        StatusStore store(db);
+        const StatusCounts ftth = store.countFtth(StatusStore::Ftth::Only);
+        const StatusCounts others = store.countFtth(StatusStore::Ftth::AllBut);
+        QCOMPARE(describe(ftth), describe(countedByRules(*tdb, QStringLiteral("service='FTTH'"))));
+        QCOMPARE(describe(others), describe(countedByRules(*tdb, QStringLiteral("service<>'FTTH'"))));
+        QVERIFY(ftth.suspended > 0 && others.suspended > 0 && ftth.active > 0 && others.deleted > 0);
+    }
+
     void countStatementIsOneAggregate()
     {
         // SQL Server pads the shorter text with blanks before comparing: its form checks the length.
