@@ -84,21 +84,21 @@ StatusCounts StatusStore::countFtth(Ftth which)
         countAlongIndex(QStringLiteral("FTTH"), counts);
         return counts;
     }
-    // Every other service, one value after the other (values the column's collation takes as
-    // equal come as one).
-    QVariant service;
-    for (;;) {
-        const data::Row next = service.isNull()
-            ? m_db.requireFirstRow(QStringLiteral("select MIN(service) from cdata"))
-            : m_db.requireFirstRow(QStringLiteral("select MIN(service) from cdata where service>?"), {service});
-        if (next.value(0).isNull())
-            return counts;
-        service = next.value(0);
-        // FTTH as the column compares it (a bound value alone would compare byte for byte).
-        const bool ftth = m_db.firstRow(QStringLiteral("select 1 from cdata where service=? AND service='FTTH'"), {service}).has_value();
-        if (!ftth)
+    // Every other service, one value after the other: those before FTTH, then those after it
+    // (values the column's collation takes as equal come as one; FTTH in any form is passed).
+    for (const QString &side : {QStringLiteral("service<'FTTH'"), QStringLiteral("service>'FTTH'")}) {
+        QVariant service;
+        for (;;) {
+            const data::Row next = service.isNull()
+                ? m_db.requireFirstRow(QStringLiteral("select MIN(service) from cdata where ") + side)
+                : m_db.requireFirstRow(QStringLiteral("select MIN(service) from cdata where ") + side + QStringLiteral(" AND service>?"), {service});
+            if (next.value(0).isNull())
+                break;
+            service = next.value(0);
             countAlongIndex(service, counts);
+        }
     }
+    return counts;
 }
 
 void StatusStore::countAlongIndex(const QVariant &service, StatusCounts &counts)
