@@ -93,6 +93,21 @@ private slots:
         }
     }
 
+    // A status with more outages than the grid's first rows: the rows show at once, the
+    // counter follows with every outage of the status (closed ones included since the load).
+    void counterFollowsALargeResult()
+    {
+        Board b;
+        QList<QVariantList> rows;
+        for (int i = 0; i < 1200; ++i)
+            rows << QVariantList{"CLOSED", "RAJASTHAN", "AJMER", "AP-AJM-1", at(3, 1), at(3, 2), "POWER FAILURE", "QVT", "10.30.0.1"};
+        b.db->insertRows(QStringLiteral("olt_status"),
+                         {"Status", "circle", "SSA", "equipment", "down_time", "up_time", "rfo", "on_the_part_of", "IP"}, rows);
+        b.choose("Combo3", "CLOSED");
+        QTRY_COMPARE(b.shown("Label1"), QStringLiteral("OPEN FAULT: 1201"));
+        QVERIFY(b.gridColumn(0).size() < 1201);
+    }
+
     void filtersListAnyStatusAndCount_data()
     {
         QTest::addColumn<QStringList>("choices");
