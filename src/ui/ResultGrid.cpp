@@ -253,7 +253,7 @@ void QueryResultModel::countNow()
             if (walk.lastError().isValid())
                 throw DbError(QStringLiteral("Counting the rows of the grid failed: %1").arg(walk.lastError().text()));
         }
-    } catch (const DbError &e) {
+    } catch (const ActionError &e) {
         failure = e.message();
         total = m_shown;
     }
@@ -377,9 +377,10 @@ void QueryResultModel::fetchMore(const QModelIndex &parent)
 {
     if (parent.isValid())
         return;
+    // Called from the view, outside any action: nothing may escape into the event loop.
     try {
         fetchBatch();
-    } catch (const DbError &e) {
+    } catch (const ActionError &e) {
         emit fetchFailed(e.message());
     }
 }
