@@ -1,5 +1,6 @@
-// The ONU screens on large networks: the status report's counts (one aggregate statement)
-// beside reading the status and policy of every customer into the program and classifying
+// The ONU screens on large networks: the status report's counts (word by word along the index
+// for a service, one aggregate statement for a circle or SSA) beside the aggregate statement
+// alone and beside reading the status and policy of every customer into the program and classifying
 // them there, and the ONU screen's whole SEARCH beside its statements run directly on the
 // engine (one open connection, plain QSqlQuery). On SQLite and, with QVT_TEST_POSTGRES_URL,
 // on PostgreSQL.
@@ -122,6 +123,8 @@ void BM_StatusRowsInProgram(benchmark::State &state, Engine engine, int customer
 }
 
 // The counting statement alone on an open connection (plain QSqlQuery).
+// The counts as one grouping statement, run directly: how the circle and SSA scopes count (and
+// every scope on SQL Server); the service scopes go word by word along the index instead.
 void BM_StatusCountsRaw(benchmark::State &state, Engine engine, int customers, Scope scope)
 {
     const data::ConnectionFactory *f = network(engine, customers);
