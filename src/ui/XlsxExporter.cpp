@@ -486,23 +486,22 @@ void writeXlsx(const ResultTable &table, const QString &path)
     writer.close();
 }
 
-QString reserveExportFile(const QString &folder, const QString &windowCaption, const QDateTime &time)
+QString reserveExportFile(const QString &folder, const QString &windowCaption, const QDateTime &time, const QString &extension)
 {
     if (!QDir().mkpath(folder))
         throw ActionError(QStringLiteral("The folder %1 could not be created.").arg(QDir::toNativeSeparators(folder)));
     const QString base = safeFileName(windowCaption) + u' ' + time.toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));
     for (int n = 1; n < 1000; ++n) {
-        const QString name = n == 1 ? base + QStringLiteral(".xlsx") : QStringLiteral("%1 (%2).xlsx").arg(base).arg(n);
+        const QString name = n == 1 ? QStringLiteral("%1.%2").arg(base, extension) : QStringLiteral("%1 (%2).%3").arg(base).arg(n).arg(extension);
         const QString path = QDir(folder).filePath(name);
         QFile file(path);
-        // Created here or taken by an earlier export: the name is free only when creating it works.
+        // Created here or taken by an earlier save: the name is free only when creating it works.
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return path;
         if (!file.exists())
-            throw ActionError(QStringLiteral("The spreadsheet %1 could not be created: %2.")
-                                  .arg(QDir::toNativeSeparators(path), file.errorString()));
+            throw ActionError(QStringLiteral("The file %1 could not be created: %2.").arg(QDir::toNativeSeparators(path), file.errorString()));
     }
-    throw ActionError(QStringLiteral("No free file name for the spreadsheet in %1.").arg(QDir::toNativeSeparators(folder)));
+    throw ActionError(QStringLiteral("No free file name in %1.").arg(QDir::toNativeSeparators(folder)));
 }
 
 XlsxExporter::XlsxExporter(Launcher &launcher, const Clock &clock) : m_launcher(launcher), m_clock(clock) {}

@@ -50,9 +50,11 @@ private:
 // rows go to the file in order). Throws ActionError when the file cannot be written.
 void writeXlsx(const ResultTable &table, const QString &path);
 
-// A new, empty file for an export of the window at that time, reserved under the folder and
-// named after the window's caption. Throws ActionError when the folder cannot be created or
+// A new, empty file for what a window saves at that time (an export, a chart), reserved
+// under the folder and named after the caption given, with the extension ("xlsx", "png");
+// numbered when the name is taken. Throws ActionError when the folder cannot be created or
 // written.
-QString reserveExportFile(const QString &folder, const QString &windowCaption, const QDateTime &time);
+QString reserveExportFile(const QString &folder, const QString &windowCaption, const QDateTime &time,
+                          const QString &extension = QStringLiteral("xlsx"));
 
 } // namespace qvt

@@ -9,6 +9,7 @@
 #include "ui/PeriodBoxes.h"
 #include "ui/ResultTable.h"
 #include "ui/SpreadsheetExporter.h"
+#include "ui/XlsxExporter.h"
 #include "ui/Titles.h"
 #include "ui_NocDashboard.h"
 
@@ -22,8 +23,7 @@
 #include <QtCharts/QValueAxis>
 #include <QCursor>
 #include <QDir>
-#include <QFileInfo>
-#include <QLocale>
+#include <QFile>
 #include <QMap>
 #include <QStandardPaths>
 #include <QToolTip>
@@ -324,14 +324,11 @@ void NocDashboard::saveChart(QChartView *view, const QString &what)
 {
     act([&](ui::Reply &reply) {
         const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        if (!QDir().mkpath(folder))
-            throw ActionError(QStringLiteral("The folder %1 could not be created.").arg(QDir::toNativeSeparators(folder)));
-        const QString stem = QStringLiteral("%1 %2 %3").arg(windowTitle(), what, QLocale::c().toString(m_ctx.clock.now(), QStringLiteral("yyyy-MM-dd HHmmss")));
-        QString path = QDir(folder).filePath(stem + QStringLiteral(".png"));
-        for (int n = 2; QFileInfo::exists(path); ++n)
-            path = QDir(folder).filePath(QStringLiteral("%1 (%2).png").arg(stem).arg(n));
-        if (!view->grab().save(path, "PNG"))
+        const QString path = reserveExportFile(folder, windowTitle() + u' ' + what, m_ctx.clock.now(), QStringLiteral("png"));
+        if (!view->grab().save(path, "PNG")) {
+            QFile::remove(path);
             throw ActionError(QStringLiteral("The chart could not be saved as %1.").arg(QDir::toNativeSeparators(path)));
+        }
         reply.info(titles::QvtNoc, QStringLiteral("THE CHART IS SAVED AS %1").arg(QDir::toNativeSeparators(path)));
     });
 }

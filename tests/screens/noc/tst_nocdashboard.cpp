@@ -216,7 +216,7 @@ private slots:
         QCOMPARE(title, QStringLiteral("QVT NOC"));
         QVERIFY2(text.startsWith(QStringLiteral("THE CHART IS SAVED AS ")), qPrintable(text));
         const QString path = text.mid(22);
-        QVERIFY(path.endsWith(QStringLiteral("NOC DASHBOARD COMPLAINTS PER DAY 2022-03-05 150700.png")));
+        QVERIFY2(path.endsWith(QStringLiteral("NOC DASHBOARD COMPLAINTS PER DAY 2022-03-05 15.07.00.png")), qPrintable(path));
         QImage image(path);
         QVERIFY(!image.isNull());
         QVERIFY(image.width() > 100);
