@@ -2,6 +2,7 @@
 
 #include "data/DateTexts.h"
 #include "data/Schema.h"
+#include "data/VectorState.h"
 
 #include <QAtomicInteger>
 #include <QCoreApplication>
@@ -356,8 +357,15 @@ bool Db::execute(QSqlQuery &q, const QString &text, const QVariantList &params)
 
 bool Db::executeUnwatched(QSqlQuery &q, const QString &text, const QVariantList &params)
 {
-    if (params.isEmpty())
-        return q.exec(text); // a fixed statement needs no preparing (PostgreSQL cannot prepare DDL)
+    if (params.isEmpty()) {
+        if (m_engine->backend() != Backend::Sqlite)
+            return q.exec(text); // a fixed statement needs no preparing (PostgreSQL cannot prepare DDL)
+        // SQLite runs the statement in exec(), after Qt's own work of preparing it.
+        if (!q.prepare(text))
+            return false;
+        clearWideVectorState();
+        return q.exec();
+    }
     if (m_engine->bindsInText()) {
         QVariantList values;
         values.reserve(params.size());
@@ -369,6 +377,7 @@ bool Db::executeUnwatched(QSqlQuery &q, const QString &text, const QVariantList 
         return false;
     for (const QVariant &p : params)
         q.addBindValue(bindable(p));
+    clearWideVectorState(); // the statement runs in exec(): see VectorState.h
     return q.exec();
 }
 
@@ -435,7 +444,7 @@ void Db::each(const QString &sql, const QVariantList &params, const std::functio
         names << rec.fieldName(i);
     auto shared = std::make_shared<const QStringList>(std::move(names));
     const int n = rec.count();
-    while (q.next()) {
+    while ((clearWideVectorState(), q.next())) {
         QVector<QVariant> values(n);
         for (int i = 0; i < n; ++i)
             values[i] = q.value(i);

@@ -3,6 +3,7 @@
 #include "data/Db.h"
 #include "data/DateTexts.h"
 #include "data/Schema.h"
+#include "data/VectorState.h"
 #include "ui/ResultTable.h"
 #include "ui/Screen.h"
 
@@ -146,7 +147,7 @@ int readRows(Cursor &cursor, ResultTable &table, int maxRows)
     }
     int read = 0;
     QStringList cells(n);
-    while (read < maxRows && q.next()) {
+    while (read < maxRows && (data::clearWideVectorState(), q.next())) {
         for (int i = 0; i < n; ++i) {
             const QVariant value = q.value(i);
             if (cursor.dateNamed[i] && value.typeId() == QMetaType::QString && !value.isNull()) {

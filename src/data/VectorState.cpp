@@ -1,0 +1,32 @@
+#include "VectorState.h"
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+
+namespace qvt::data {
+
+namespace {
+
+__attribute__((target("avx"))) void zeroUpper() { _mm256_zeroupper(); }
+
+const bool kHasAvx = __builtin_cpu_supports("avx");
+
+} // namespace
+
+void clearWideVectorState()
+{
+    if (kHasAvx)
+        zeroUpper();
+}
+
+} // namespace qvt::data
+
+#else
+
+namespace qvt::data {
+
+void clearWideVectorState() {}
+
+} // namespace qvt::data
+
+#endif
