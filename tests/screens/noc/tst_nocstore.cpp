@@ -9,7 +9,10 @@
 #include "data/Engine.h"
 #include "screens/noc/NocStore.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
+
+#include <map>
 
 using namespace qvt;
 using qvt::test::NocFixture;
@@ -44,6 +47,7 @@ private slots:
         QTest::newRow("two overlapping outages count once") << QList<Outage>{{600, 720}, {660, 780}} << 1 << 180.0 << 0;
         QTest::newRow("an outage inside another") << QList<Outage>{{600, 840}, {660, 720}} << 1 << 240.0 << 0;
         QTest::newRow("a chain: the third overlaps only the second") << QList<Outage>{{100, 200}, {150, 300}, {290, 400}, {500, 510}} << 2 << 310.0 << 0;
+        QTest::newRow("an outage that starts as another ends continues it") << QList<Outage>{{600, 660}, {660, 720}} << 1 << 120.0 << 0;
         QTest::newRow("outages one after the other stay apart") << QList<Outage>{{600, 660}, {720, 780}} << 2 << 120.0 << 0;
         QTest::newRow("spanning the start: clipped to it") << QList<Outage>{{-120, 60}} << 1 << 60.0 << 0;
         QTest::newRow("spanning the end: clipped to it") << QList<Outage>{{day - 60, day + 120}} << 1 << 60.0 << 0;
@@ -82,6 +86,55 @@ private slots:
             QCOMPARE(rows.at(0).equipment, QStringLiteral("AP-1")); // worst first
         QCOMPARE(store.outageDataErrors(NocFixture::period(), delhi), dataErrors);
         QCOMPARE(store.outageDataErrors(NocFixture::period(), {QStringLiteral("PUNJAB"), {}}), 0);
+    }
+
+    // Many outages at random on a few access points, against the union worked out here: the
+    // merging must hold for any order of starts and ends, ties and touching outages included.
+    void availabilityAgainstAPlainUnion()
+    {
+        QVT_OPEN_DATABASE(tdb);
+        QRandomGenerator random(20221213);
+        struct Expected {
+            int outages = 0;
+            int minutes = 0;
+        };
+        std::map<QString, Expected> expected;
+        for (const QString &ap : {QStringLiteral("AP-1"), QStringLiteral("AP-2"), QStringLiteral("AP-3")}) {
+            std::vector<std::pair<int, int>> clipped; // [start, end) in minutes, within the day
+            for (int i = 0; i < 40; ++i) {
+                // Whole hours: starts that meet earlier ends are frequent.
+                const int down = 60 * random.bounded(-5, 26);
+                const int length = 60 * random.bounded(0, 4);
+                const int kind = random.bounded(20); // 0, 1: still open; 2: up before down
+                const bool open = kind < 2;
+                const int up = kind == 2 ? down - 1 - length : down + length;
+                NocFixture::addOutage(*tdb, ap, NocFixture::at(down), open ? QDateTime() : NocFixture::at(up));
+                if (kind == 2 || down >= 1440 || (!open && up <= 0))
+                    continue;
+                clipped.emplace_back(qMax(down, 0), open ? 1440 : qMin(up, 1440));
+            }
+            std::sort(clipped.begin(), clipped.end());
+            Expected &e = expected[ap];
+            int reach = -1;
+            for (const auto &[from, to] : clipped) {
+                if (from > reach) {
+                    ++e.outages;
+                    e.minutes += to - from;
+                } else if (to > reach) {
+                    e.minutes += to - reach;
+                }
+                reach = qMax(reach, to);
+            }
+        }
+        data::Db db = tdb->open();
+        NocStore store(db);
+        const auto rows = store.availabilityRows(NocFixture::period(), {});
+        QCOMPARE(rows.size(), size_t(3));
+        for (const auto &row : rows) {
+            const Expected &e = expected.at(row.equipment);
+            QCOMPARE(row.outages, e.outages);
+            QCOMPARE(row.downMinutes, double(e.minutes));
+        }
     }
 
     void filtersAndTheWorstTen()
