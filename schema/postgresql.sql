@@ -267,12 +267,13 @@ CREATE INDEX ix_olt_status_circle ON olt_status(status, circle, fault_id);
 CREATE INDEX ix_olt_status_ssa ON olt_status(status, circle, ssa, fault_id);
 CREATE INDEX ix_olt_status_down ON olt_status(down_time, circle, ssa, equipment, up_time);
 CREATE INDEX ix_olt_status_open ON olt_status(status, down_time);
--- The NOC dashboard: outages that ended in a period, read from the index alone, and every
--- access point once. Equipment first: an index in the order (circle, SSA, equipment) would be
--- taken by SQLite to feed the merging of outages in that order, reading every outage instead
--- of the period's.
+-- Outages that ended in a period, read from the index alone.
 CREATE INDEX ix_olt_status_up ON olt_status(up_time, down_time, circle, ssa, equipment);
-CREATE INDEX ix_olt_status_equipment ON olt_status(equipment, circle, ssa);
+-- The NOC dashboard: every access point once, and the outages of one access point that reach
+-- into a period (ended after its start, or still open), read from the index alone.
+CREATE INDEX ix_olt_status_equipment ON olt_status(equipment, circle, ssa, up_time, down_time);
+-- The outages whose up time lies before their down time (data errors), few: counted apart.
+CREATE INDEX ix_olt_status_data_error ON olt_status(down_time, up_time, circle, ssa) WHERE up_time < down_time;
 
 CREATE TABLE ap_rfo (
     rfo text COLLATE qvt_ci
@@ -283,4 +284,4 @@ CREATE TABLE ap_rfo (
 CREATE TABLE schema_version (
     version INTEGER NOT NULL
 );
-INSERT INTO schema_version (version) VALUES (2);
+INSERT INTO schema_version (version) VALUES (3);

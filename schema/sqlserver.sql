@@ -263,12 +263,11 @@ CREATE INDEX ix_olt_status_circle ON olt_status(Status, circle, fault_id);
 CREATE INDEX ix_olt_status_ssa ON olt_status(Status, circle, SSA, fault_id);
 CREATE INDEX ix_olt_status_down ON olt_status(down_time, circle, SSA, equipment, up_time);
 CREATE INDEX ix_olt_status_open ON olt_status(Status, down_time);
--- The NOC dashboard: outages that ended in a period, read from the index alone, and every
--- access point once. Equipment first: an index in the order (circle, SSA, equipment) would be
--- taken by SQLite to feed the merging of outages in that order, reading every outage instead
--- of the period's.
+-- Outages that ended in a period, read from the index alone.
 CREATE INDEX ix_olt_status_up ON olt_status(up_time, down_time, circle, SSA, equipment);
-CREATE INDEX ix_olt_status_equipment ON olt_status(equipment, circle, SSA);
+-- The NOC dashboard: every access point once, and the outages of one access point that reach
+-- into a period (ended after its start, or still open), read from the index alone.
+CREATE INDEX ix_olt_status_equipment ON olt_status(equipment, circle, SSA, up_time, down_time);
 
 CREATE TABLE AP_RFO (
     RFO NVARCHAR(120)
@@ -279,4 +278,4 @@ CREATE TABLE AP_RFO (
 CREATE TABLE schema_version (
     version INTEGER NOT NULL
 );
-INSERT INTO schema_version (version) VALUES (2);
+INSERT INTO schema_version (version) VALUES (3);

@@ -160,19 +160,33 @@ void createVersionTable(Db &db)
     }
 }
 
-// Every index of the schema file made anew: one that is missing is created, one of the same
-// name with other columns (an older program's) is replaced. Tables and rows stay as they are.
-void recreateIndexes(Db &db)
+// Indexes of the schema file made anew: one that is missing is created, one of the same name
+// with other columns (an older program's) is replaced. Tables and rows stay as they are. Every
+// index when no names are given, else only those named.
+void recreateIndexes(Db &db, const QStringList &only)
 {
     static const QRegularExpression createIndex(QStringLiteral(R"(^CREATE\s+INDEX\s+(\w+)\s+ON\s+(\w+)\s*\()"),
                                                 QRegularExpression::CaseInsensitiveOption);
     for (const QString &statement : statements(db.engine().backend())) {
         const QRegularExpressionMatch m = createIndex.match(statement);
-        if (!m.hasMatch())
+        if (!m.hasMatch() || (!only.isEmpty() && !only.contains(m.captured(1))))
             continue;
         db.exec(db.engine().dropIndexIfExists(m.captured(1), m.captured(2)));
         db.exec(statement);
     }
+}
+
+void recreateAllIndexes(Db &db) { recreateIndexes(db, {}); }
+
+// The NOC dashboard reads the outages of each access point from the access points' index, and
+// (on PostgreSQL) counts the data errors from an index of their own. The table's statistics
+// are taken anew: without them SQLite reads the whole new index to list the access points
+// (SQL Server takes an index's statistics as it builds it).
+void recreateOutageIndexes(Db &db)
+{
+    recreateIndexes(db, {QStringLiteral("ix_olt_status_equipment"), QStringLiteral("ix_olt_status_data_error")});
+    if (db.engine().backend() != Backend::SqlServer)
+        db.exec(QStringLiteral("ANALYZE olt_status"));
 }
 
 struct Step {
@@ -183,7 +197,8 @@ struct Step {
 // The upgrade steps in order; each brings the database from the version before to `to`.
 const Step kSteps[] = {
     {1, createVersionTable},
-    {2, recreateIndexes}, // the indexes of the fault desk, the SLA board, the status report and the NOC dashboard
+    {2, recreateAllIndexes}, // the indexes of the fault desk, the SLA board, the status report and the NOC dashboard
+    {3, recreateOutageIndexes},
 };
 
 } // namespace

@@ -193,14 +193,14 @@ private slots:
         QVT_OPEN_DATABASE(tdb);
         Result check = runAdmin(tdb->url(), {"check"});
         QCOMPARE(check.status, 0);
-        QVERIFY2(check.out.contains("Schema version 2."), qPrintable(check.out));
-        QCOMPARE(runAdmin(tdb->url(), {"upgrade"}).out, tdb->url() + " is at schema version 2; nothing to upgrade.\n");
+        QVERIFY2(check.out.contains("Schema version 3."), qPrintable(check.out));
+        QCOMPARE(runAdmin(tdb->url(), {"upgrade"}).out, tdb->url() + " is at schema version 3; nothing to upgrade.\n");
 
         // A database from before versions were recorded.
         tdb->open().exec("DROP TABLE schema_version");
         check = runAdmin(tdb->url(), {"check"});
         QCOMPARE(check.status, 1);
-        QVERIFY2(check.out.contains("schema version 0 is older than this program's version 2: run \"upgrade\""), qPrintable(check.out));
+        QVERIFY2(check.out.contains("schema version 0 is older than this program's version 3: run \"upgrade\""), qPrintable(check.out));
         // ... whose indexes are an older program's: one missing, one with other columns.
         const bool sqlite = tdb->kind() == TestDatabase::Kind::Sqlite;
         const QString indexSql = sqlite ? QStringLiteral("select sql from sqlite_master where name='%1'")
@@ -210,18 +210,37 @@ private slots:
         tdb->open().exec("CREATE INDEX ix_olt_status_down ON olt_status(down_time)");
         const Result up = runAdmin(tdb->url(), {"upgrade"});
         QCOMPARE(up.status, 0);
-        QVERIFY2(up.out.contains("from schema version 0 to 2"), qPrintable(up.out));
-        QCOMPARE(tdb->scalar("select version from schema_version"), QStringLiteral("2"));
+        QVERIFY2(up.out.contains("from schema version 0 to 3"), qPrintable(up.out));
+        QCOMPARE(tdb->scalar("select version from schema_version"), QStringLiteral("3"));
         QVERIFY(!tdb->scalar(indexSql.arg("ix_olt_status_equipment")).isEmpty());
         QVERIFY2(tdb->scalar(indexSql.arg("ix_olt_status_down")).contains("up_time"), qPrintable(tdb->scalar(indexSql.arg("ix_olt_status_down"))));
         QCOMPARE(tdb->scalar("select count(*) from schema_version"), QStringLiteral("1"));
         QCOMPARE(runAdmin(tdb->url(), {"check"}).status, 0);
 
+        // A database of the version before: the access points' index of that version (without
+        // the outages' times) is replaced, the others stay, and the table's statistics are new.
+        tdb->open().exec("UPDATE schema_version SET version=2");
+        tdb->open().exec("DROP INDEX ix_olt_status_equipment");
+        tdb->open().exec("CREATE INDEX ix_olt_status_equipment ON olt_status(equipment, circle, SSA)");
+        tdb->open().exec("DROP INDEX ix_olt_status_status");
+        tdb->insert("olt_status", {{"Status", "OPEN"}, {"circle", "DELHI"}, {"SSA", "NORTH DELHI"}, {"equipment", "AP-1"},
+                                   {"down_time", QDateTime(QDate(2022, 3, 1), QTime(9, 0))}});
+        const Result fromTwo = runAdmin(tdb->url(), {"upgrade"});
+        QCOMPARE(fromTwo.status, 0);
+        QVERIFY2(fromTwo.out.contains("from schema version 2 to 3"), qPrintable(fromTwo.out));
+        QVERIFY2(tdb->scalar(indexSql.arg("ix_olt_status_equipment")).contains("up_time"), qPrintable(tdb->scalar(indexSql.arg("ix_olt_status_equipment"))));
+        QVERIFY(tdb->scalar(indexSql.arg("ix_olt_status_status")).isEmpty()); // not this step's
+        if (sqlite)
+            QVERIFY(!tdb->scalar("select stat from sqlite_stat1 where idx='ix_olt_status_equipment'").isEmpty());
+        else
+            QVERIFY2(tdb->scalar(indexSql.arg("ix_olt_status_data_error")).contains("up_time < down_time"),
+                     qPrintable(tdb->scalar(indexSql.arg("ix_olt_status_data_error"))));
+
         // A database a newer program has upgraded is left alone.
         tdb->open().exec("UPDATE schema_version SET version=7");
         const Result newer = runAdmin(tdb->url(), {"upgrade"});
         QCOMPARE(newer.status, 1);
-        QVERIFY2(newer.err.contains("schema version 7, newer than this program's version 2"), qPrintable(newer.err));
+        QVERIFY2(newer.err.contains("schema version 7, newer than this program's version 3"), qPrintable(newer.err));
         QCOMPARE(tdb->scalar("select version from schema_version"), QStringLiteral("7"));
         QCOMPARE(runAdmin(tdb->url(), {"check"}).status, 1);
     }

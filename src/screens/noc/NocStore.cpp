@@ -53,46 +53,63 @@ data::Statement NocStore::availability(const Period &period, const Filter &filte
     // is clipped to the period (an open one runs to its end) and the rows of an equipment are
     // ordered by start; `reach` is the latest end of the earlier rows. A row that starts after
     // the reach opens a new merged outage and counts whole; a row that starts within it counts
-    // only the part beyond it (nothing when it ends within it). One ordered pass, no second
-    // window over the merged outages. Rows whose up_time lies before their down_time are left
-    // out (outageDataErrors counts them).
-    // The outages are found by their up_time (after the period's start, or none yet): the
-    // selective side in a table of years of outages; the two kinds are read apart so that each
-    // uses the index.
-    // The values in the order of their places: the period's length, the clip ends, the range
-    // and the filter of the outages (ended ones, then open ones), the filter of the points.
+    // only the part beyond it (nothing when it ends within it). Rows whose up_time lies before
+    // their down_time are left out (outageDataErrors counts them).
+    // The figures are worked out for one access point at a time, from its outages that reach
+    // into the period (ended after its start, or still open: two ranges of the access points'
+    // index, read apart so that each is a range): a few dozen rows ordered by their times, not
+    // every outage of the period ordered by the access points' names. SQLite has no lateral
+    // join: one correlated subquery gives both figures as a JSON pair, worked out once per
+    // access point (the OFFSET keeps SQLite from copying the subquery into each use).
+    // The values in the order of their places: the period's length, the clip ends and the
+    // range of the outages (ended ones, then open ones), the filter of the points.
     QVariantList params{period.seconds()};
     params << period.start << period.start << period.end << period.end << period.start << period.end;
-    const QString outageFilter = filterSql(filter, params);
     params << period.start << period.start << period.end << period.end;
-    filterSql(filter, params);
     const QString pointFilter = filterSql(filter, params, QStringLiteral("p."));
 
     const data::Engine &engine = m_db.engine();
+    const QString ofPoint = QStringLiteral("o.equipment = p.equipment AND o.circle = p.circle AND o.SSA = p.SSA");
+    const QString figures =
+        QStringLiteral(
+            "SELECT SUM(CASE WHEN reach IS NULL OR s > reach THEN 1 ELSE 0 END) AS outages, "
+            "SUM(CASE WHEN reach IS NULL OR s >= reach THEN %1 WHEN e > reach THEN %2 ELSE 0 END) AS minutes FROM "
+            "(SELECT s, e, MAX(e) OVER (ORDER BY s, e ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING) AS reach FROM "
+            "(SELECT CASE WHEN o.down_time < ? THEN ? ELSE o.down_time END AS s, CASE WHEN o.up_time > ? THEN ? ELSE o.up_time END AS e "
+            "FROM olt_status o WHERE %3 AND o.up_time > ? AND o.down_time < ? AND o.up_time >= o.down_time "
+            "UNION ALL SELECT CASE WHEN o.down_time < ? THEN ? ELSE o.down_time END, ? "
+            "FROM olt_status o WHERE %3 AND o.up_time IS NULL AND o.down_time < ?) clipped) ordered")
+            .arg(engine.minutesBetween(QStringLiteral("s"), QStringLiteral("e")),
+                 engine.minutesBetween(QStringLiteral("reach"), QStringLiteral("e")), ofPoint);
+    const QString points = accessPoints(engine.backend());
+    const QString pointRows = QStringLiteral("WHERE p.equipment IS NOT NULL") + pointFilter;
+    QString source;
+    switch (engine.backend()) {
+    case data::Backend::Sqlite:
+        source = QStringLiteral("SELECT circle, SSA, equipment, json_extract(pair, '$[0]') AS outages, json_extract(pair, '$[1]') AS minutes "
+                                "FROM (SELECT p.circle, p.SSA, p.equipment, (SELECT json_array(outages, minutes) FROM (%1) x) AS pair "
+                                "FROM %2 p %3 LIMIT -1 OFFSET 0) f")
+                     .arg(figures, points, pointRows);
+        break;
+    case data::Backend::PostgreSql:
+        source = QStringLiteral("SELECT p.circle, p.SSA, p.equipment, x.outages, x.minutes FROM %2 p LEFT JOIN LATERAL (%1) x ON 1=1 %3")
+                     .arg(figures, points, pointRows);
+        break;
+    case data::Backend::SqlServer:
+        source = QStringLiteral("SELECT p.circle, p.SSA, p.equipment, x.outages, x.minutes FROM %2 p OUTER APPLY (%1) x %3")
+                     .arg(figures, points, pointRows);
+        break;
+    }
     const QString sql =
         QStringLiteral(
-            "SELECT %1p.circle AS CIRCLE, p.SSA AS SSA, p.equipment AS EQUIPMENT, "
+            "SELECT %1d.circle AS CIRCLE, d.SSA AS SSA, d.equipment AS EQUIPMENT, "
             "ROUND(CAST(100.0 - 100.0 * 60 * COALESCE(d.minutes, 0) / ? AS NUMERIC(12,3)), 3) AS [AVAILABILITY %], "
             "COALESCE(d.outages, 0) AS OUTAGES, "
             "ROUND(CAST(COALESCE(d.minutes, 0) AS NUMERIC(14,1)), 1) AS [DOWN MINUTES], "
             "ROUND(CAST(COALESCE(d.minutes / d.outages, 0) AS NUMERIC(14,1)), 1) AS [MTTR MINUTES] "
-            "FROM %2 p "
-            "LEFT JOIN (SELECT circle, SSA, equipment, SUM(CASE WHEN reach IS NULL OR s > reach THEN 1 ELSE 0 END) AS outages, "
-            "SUM(CASE WHEN reach IS NULL OR s >= reach THEN %3 WHEN e > reach THEN %4 ELSE 0 END) AS minutes FROM "
-            "(SELECT circle, SSA, equipment, s, e, "
-            "MAX(e) OVER (PARTITION BY circle, SSA, equipment ORDER BY s, e ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING) AS reach FROM "
-            "(SELECT circle, SSA, equipment, "
-            "CASE WHEN down_time < ? THEN ? ELSE down_time END AS s, CASE WHEN up_time > ? THEN ? ELSE up_time END AS e "
-            "FROM olt_status WHERE up_time > ? AND down_time < ? AND up_time >= down_time%5 "
-            "UNION ALL SELECT circle, SSA, equipment, CASE WHEN down_time < ? THEN ? ELSE down_time END, ? "
-            "FROM olt_status WHERE up_time IS NULL AND down_time < ?%5) clipped) ordered "
-            "GROUP BY circle, SSA, equipment) d "
-            "ON d.circle = p.circle AND d.SSA = p.SSA AND d.equipment = p.equipment "
-            "WHERE p.equipment IS NOT NULL%6 "
-            "ORDER BY 4, 5 DESC, p.circle, p.SSA, p.equipment")
-            .arg(top > 0 ? QStringLiteral("TOP %1 ").arg(top) : QString(), accessPoints(engine.backend()),
-                 engine.minutesBetween(QStringLiteral("s"), QStringLiteral("e")),
-                 engine.minutesBetween(QStringLiteral("reach"), QStringLiteral("e")), outageFilter, pointFilter);
+            "FROM (%2) d "
+            "ORDER BY 4, 5 DESC, d.circle, d.SSA, d.equipment")
+            .arg(top > 0 ? QStringLiteral("TOP %1 ").arg(top) : QString(), source);
     return {sql, params};
 }
 

@@ -261,8 +261,10 @@ private slots:
         data::Db db = factory.open();
         NocStore store(db);
         const data::Statement worst = store.availability(NocFixture::period(), {}, 10);
-        QVERIFY(worst.sql.startsWith(QStringLiteral("SELECT TOP 10 p.circle AS CIRCLE")));
+        QVERIFY(worst.sql.startsWith(QStringLiteral("SELECT TOP 10 d.circle AS CIRCLE")));
         QVERIFY(worst.sql.contains(QStringLiteral("THEN (DATEDIFF(second, s, e) / 60.0) WHEN e > reach THEN (DATEDIFF(second, reach, e) / 60.0)")));
+        QVERIFY(worst.sql.contains(QStringLiteral(" p OUTER APPLY (SELECT SUM(")));
+        QVERIFY(!worst.sql.contains(QStringLiteral("LATERAL")) && !worst.sql.contains(QStringLiteral("json_")));
         QVERIFY(!worst.sql.contains(QStringLiteral("WITH "))); // SQL Server takes no CTE inside the grid's COUNT
         QCOMPARE(ms.translate(worst.sql), worst.sql);
         QCOMPARE(ms.dayOf(QStringLiteral("[issue date]")), QStringLiteral("CAST([issue date] AS DATE)"));
