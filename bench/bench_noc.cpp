@@ -96,7 +96,8 @@ const data::ConnectionFactory *postgresNetwork(int outages)
     data::ConnectionFactory filler(filling);
     data::Db db = filler.open();
     // The shapes of the generator: 2,000 access points in 20 circles of 15 SSAs, outages over
-    // the last year (one in twenty lasting hours), complaints over two years, 5% open.
+    // the last year (one in twenty lasting hours), complaints over two years, 5% open, each
+    // pending the hours it has been (or was) open, as the generator makes them.
     // Every fixed text is bound like any value; ? casts where the server must know the type.
     const QString circle = QStringLiteral("CIRCLE "), ssa = QStringLiteral(" SSA");
     db.exec(QStringLiteral(
@@ -111,14 +112,16 @@ const data::ConnectionFactory *postgresNetwork(int outages)
     db.exec(QStringLiteral(
                 "INSERT INTO complain(name,mobile,\"issue date\",description,status,\"close date\",ssa,fe,\"fe mob\",pending,address,\"user id\",circle,ap,ne,cat,srv) "
                 "SELECT ?::text || i, ?, d, ?, CASE WHEN o THEN ? ELSE ? END, "
-                "CASE WHEN o THEN ?::timestamp ELSE d + make_interval(secs => (1 + random() * 95) * 3600) END, "
-                "?::text || (i % 20) || ?::text || ((i / 20) % 15), ?::text || (i % 300), ?, 0, ?, ?::text || i, "
+                "CASE WHEN o THEN ?::timestamp ELSE c END, "
+                "?::text || (i % 20) || ?::text || ((i / 20) % 15), ?::text || (i % 300), ?, "
+                "(EXTRACT(EPOCH FROM (CASE WHEN o THEN ?::timestamp ELSE c END) - d) / 3600)::int, ?, ?::text || i, "
                 "?::text || (i % 20), ?, ?, ?, ? "
-                "FROM (SELECT i, ?::timestamp - make_interval(secs => random() * 730 * 86400) AS d, random() < 0.05 AS o "
-                "FROM generate_series(1, ?) i) g"),
+                "FROM (SELECT i, d, o, d + make_interval(secs => (1 + random() * 95) * 3600) AS c FROM "
+                "(SELECT i, ?::timestamp - make_interval(secs => random() * 730 * 86400) AS d, random() < 0.05 AS o "
+                "FROM generate_series(1, ?) i) r) g"),
             {QStringLiteral("CUSTOMER "), QStringLiteral("9800000000"), QStringLiteral("SPEED ISSUE"), QStringLiteral("OPEN"),
              QStringLiteral("CLOSED"), data::complaintNotClosedDate(), circle, ssa, QStringLiteral("ENGINEER "),
-             QStringLiteral("9700000000"), QStringLiteral("House"), QStringLiteral("cust"), circle, QStringLiteral("SITE"),
+             QStringLiteral("9700000000"), bench::kGeneratedAt, QStringLiteral("House"), QStringLiteral("cust"), circle, QStringLiteral("SITE"),
              QStringLiteral("DESK"), QStringLiteral("NA"), QStringLiteral("FTTH"), bench::kGeneratedAt,
              o.customers * o.complaintsPerCustomer});
     QSqlQuery vacuum(db.connection());
