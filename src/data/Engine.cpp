@@ -22,6 +22,15 @@ namespace qvt::data {
 
 namespace {
 
+// The columns named with a table's alias: "p.circle".
+QStringList qualified(const QString &alias, const QStringList &columns)
+{
+    QStringList out;
+    for (const QString &c : columns)
+        out << alias + u'.' + c;
+    return out;
+}
+
 // "SELECT [DISTINCT] TOP n ..." becomes "SELECT [DISTINCT] ... LIMIT n".
 QString topToLimit(const QString &sql)
 {
@@ -163,6 +172,19 @@ public:
         return expression + QStringLiteral(" COLLATE BINARY = '") + word + u'\'';
     }
     bool groupsInIndexOrder() const override { return true; }
+    // No lateral join: one correlated subquery per row gives the figures as a JSON array (a
+    // subquery gives one value). The OFFSET keeps SQLite from copying that subquery into each
+    // place that takes a figure from the array.
+    QString withFiguresOfEachRow(const QString &rows, const QString &alias, const QStringList &columns, const QString &where,
+                                 const QString &figures, const QStringList &figureColumns) const override
+    {
+        QStringList taken = columns;
+        for (qsizetype i = 0; i < figureColumns.size(); ++i)
+            taken << QStringLiteral("json_extract(figures, '$[%1]') AS %2").arg(i).arg(figureColumns.at(i));
+        return QStringLiteral("SELECT %1 FROM (SELECT %2, (SELECT json_array(%3) FROM (%4) f) AS figures FROM %5 %6 %7 LIMIT -1 OFFSET 0) each_row")
+            .arg(taken.join(QStringLiteral(", ")), qualified(alias, columns).join(QStringLiteral(", ")), figureColumns.join(QStringLiteral(", ")),
+                 figures, rows, alias, where);
+    }
 
     // SQLite keeps date-times as ISO text; this form sorts and compares correctly.
     QVariant bindableDateTime(const QDateTime &time) const override
@@ -401,6 +423,12 @@ public:
             + expression + QStringLiteral(") = DATALENGTH(N'") + word + QStringLiteral("'))");
     }
     QString refreshStatistics() const override { return {}; }
+    QString withFiguresOfEachRow(const QString &rows, const QString &alias, const QStringList &columns, const QString &where,
+                                 const QString &figures, const QStringList &figureColumns) const override
+    {
+        const QStringList out = qualified(alias, columns) + qualified(QStringLiteral("figures"), figureColumns);
+        return QStringLiteral("SELECT %1 FROM %2 %3 OUTER APPLY (%4) figures %5").arg(out.join(QStringLiteral(", ")), rows, alias, figures, where);
+    }
     bool binaryComparesEveryByte() const override { return false; }
 
     QString typedForValues(const QString &sql, const QVariantList &params) const override
@@ -526,6 +554,14 @@ QString replacePlaceholders(const QString &sql, const std::function<QString(qsiz
 }
 
 QString Engine::appendText(const QString &column) const { return QStringLiteral("COALESCE(%1, '') || ?").arg(column); }
+
+QString Engine::withFiguresOfEachRow(const QString &rows, const QString &alias, const QStringList &columns, const QString &where,
+                                     const QString &figures, const QStringList &figureColumns) const
+{
+    return QStringLiteral("SELECT %1, %2 FROM %3 %4 LEFT JOIN LATERAL (%5) figures ON 1=1 %6")
+        .arg(qualified(alias, columns).join(QStringLiteral(", ")), qualified(QStringLiteral("figures"), figureColumns).join(QStringLiteral(", ")),
+             rows, alias, figures, where);
+}
 
 QString Engine::insertReturningId(const QString &insertSql, const QString &idColumn) const
 {

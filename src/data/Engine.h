@@ -60,6 +60,14 @@ public:
     virtual QString calendarDaysBetween(const QString &from, const QString &to) const = 0;
     // An SQL expression: the minutes from the date-time `from` to `to`, with fractions.
     virtual QString minutesBetween(const QString &from, const QString &to) const = 0;
+    // A SELECT giving each row of `rows` (a table or derived table, named by `alias` in the
+    // other pieces) that `where` keeps (a WHERE clause or empty), its `columns` (named with the
+    // alias) and beside them the figures of that row: `figures` is a SELECT that refers to the
+    // row through the alias and gives one row of `figureColumns` (NULLs where it finds
+    // nothing). The figures are worked out once per row (a lateral join where the engine has
+    // one). Result columns: the bare names of `columns`, then `figureColumns`.
+    virtual QString withFiguresOfEachRow(const QString &rows, const QString &alias, const QStringList &columns, const QString &where,
+                                         const QString &figures, const QStringList &figureColumns) const;
     // An SQL expression: the calendar day of the date-time expression.
     virtual QString dayOf(const QString &expression) const { return QStringLiteral("CAST(%1 AS DATE)").arg(expression); }
     // An SQL expression: the server's clock, as a wall-clock date-time.

@@ -185,7 +185,7 @@ void recreateAllIndexes(Db &db) { recreateIndexes(db, {}); }
 void recreateOutageIndexes(Db &db)
 {
     recreateIndexes(db, {QStringLiteral("ix_olt_status_equipment"), QStringLiteral("ix_olt_status_data_error")});
-    if (db.engine().backend() != Backend::SqlServer)
+    if (!db.engine().refreshStatistics().isEmpty())
         db.exec(QStringLiteral("ANALYZE olt_status"));
 }
 

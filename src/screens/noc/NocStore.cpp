@@ -58,9 +58,7 @@ data::Statement NocStore::availability(const Period &period, const Filter &filte
     // The figures are worked out for one access point at a time, from its outages that reach
     // into the period (ended after its start, or still open: two ranges of the access points'
     // index, read apart so that each is a range): a few dozen rows ordered by their times, not
-    // every outage of the period ordered by the access points' names. SQLite has no lateral
-    // join: one correlated subquery gives both figures as a JSON pair, worked out once per
-    // access point (the OFFSET keeps SQLite from copying the subquery into each use).
+    // every outage of the period ordered by the access points' names.
     // The values in the order of their places: the period's length, the clip ends and the
     // range of the outages (ended ones, then open ones), the filter of the points.
     QVariantList params{period.seconds()};
@@ -81,25 +79,10 @@ data::Statement NocStore::availability(const Period &period, const Filter &filte
             "FROM olt_status o WHERE %3 AND o.up_time IS NULL AND o.down_time < ?) clipped) ordered")
             .arg(engine.minutesBetween(QStringLiteral("s"), QStringLiteral("e")),
                  engine.minutesBetween(QStringLiteral("reach"), QStringLiteral("e")), ofPoint);
-    const QString points = accessPoints(engine.backend());
-    const QString pointRows = QStringLiteral("WHERE p.equipment IS NOT NULL") + pointFilter;
-    QString source;
-    switch (engine.backend()) {
-    case data::Backend::Sqlite:
-        source = QStringLiteral("SELECT circle, SSA, equipment, json_extract(pair, '$[0]') AS outages, json_extract(pair, '$[1]') AS minutes "
-                                "FROM (SELECT p.circle, p.SSA, p.equipment, (SELECT json_array(outages, minutes) FROM (%1) x) AS pair "
-                                "FROM %2 p %3 LIMIT -1 OFFSET 0) f")
-                     .arg(figures, points, pointRows);
-        break;
-    case data::Backend::PostgreSql:
-        source = QStringLiteral("SELECT p.circle, p.SSA, p.equipment, x.outages, x.minutes FROM %2 p LEFT JOIN LATERAL (%1) x ON 1=1 %3")
-                     .arg(figures, points, pointRows);
-        break;
-    case data::Backend::SqlServer:
-        source = QStringLiteral("SELECT p.circle, p.SSA, p.equipment, x.outages, x.minutes FROM %2 p OUTER APPLY (%1) x %3")
-                     .arg(figures, points, pointRows);
-        break;
-    }
+    const QString source = engine.withFiguresOfEachRow(accessPoints(engine.backend()), QStringLiteral("p"),
+                                                       {QStringLiteral("circle"), QStringLiteral("SSA"), QStringLiteral("equipment")},
+                                                       QStringLiteral("WHERE p.equipment IS NOT NULL") + pointFilter, figures,
+                                                       {QStringLiteral("outages"), QStringLiteral("minutes")});
     const QString sql =
         QStringLiteral(
             "SELECT %1d.circle AS CIRCLE, d.SSA AS SSA, d.equipment AS EQUIPMENT, "
