@@ -1,6 +1,6 @@
-// The NOC dashboard for a 30-day period, complete: the three grids bound until their first
-// rows show (with their row counts), the data-error and past-target counts, the three day
-// counts (the worst ten come from the availability grid), as one action on one connection.
+// The NOC dashboard for a 30-day period, complete: the three grids read whole and shown, the
+// data-error and past-target counts, the three day counts (the worst ten come from the
+// availability grid), as one action: the availability on a second connection meanwhile.
 //
 // SQLite: networks of the generator (qvt-crm-admin generate --outages), cached in
 // QVT_BENCH_CACHE. PostgreSQL (with QVT_TEST_POSTGRES_URL): the same sizes, filled in the
@@ -15,6 +15,7 @@
 #include "data/DateTexts.h"
 #include "data/Db.h"
 #include "data/Schema.h"
+#include "screens/noc/NocFigures.h"
 #include "screens/noc/NocStore.h"
 #include "ui/ResultGrid.h"
 
@@ -45,23 +46,20 @@ admin::GenerateOptions optionsFor(int outages)
     return o;
 }
 
-// The dashboard's statements as the window runs them on its action's connection.
+// The dashboard's figures as the window reads and shows them: the figures of one action (the
+// availability on a second connection at once), the grids given their rows.
 void showDashboard(const data::ConnectionFactory &factory)
 {
     data::Db db = factory.open();
     NocStore store(db);
     const NocStore::Filter all;
     const NocStore::AgeLimits limits{bench::kGeneratedAt, 24};
+    const NocFigures figures = readNocFigures(store, kPeriod, all, limits);
     QueryResultModel availability, bySsa, byEngineer;
-    const auto bind = [&](QueryResultModel &m, const data::Statement &st) { m.bind(db, st.sql, st.params, QueryResultModel::Reading::Whole); };
-    bind(availability, store.availability(kPeriod, all));
-    bind(bySsa, store.ageing(NocStore::AgeingBy::Ssa, limits, all));
-    bind(byEngineer, store.ageing(NocStore::AgeingBy::Engineer, limits, all));
-    benchmark::DoNotOptimize(store.outageDataErrors(kPeriod, all));
-    benchmark::DoNotOptimize(store.pastTarget(limits, all));
-    benchmark::DoNotOptimize(store.outagesPerDay(kPeriod, all));
-    benchmark::DoNotOptimize(store.complaintsLoggedPerDay(kPeriod, all));
-    benchmark::DoNotOptimize(store.complaintsClosedPerDay(kPeriod, all));
+    availability.show(figures.availability, factory, figures.availabilityStatement.sql, figures.availabilityStatement.params);
+    bySsa.show(figures.bySsa, factory, figures.bySsaStatement.sql, figures.bySsaStatement.params);
+    byEngineer.show(figures.byEngineer, factory, figures.byEngineerStatement.sql, figures.byEngineerStatement.params);
+    benchmark::DoNotOptimize(figures.outages.size() + figures.logged.size() + figures.closed.size());
     if (availability.dataRowCount() == 0)
         throw std::runtime_error("no access point listed");
 }

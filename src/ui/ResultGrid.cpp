@@ -205,8 +205,26 @@ void QueryResultModel::bind(data::Db &db, const QString &sql, const QVariantList
     const int first = readRows(*cursor, *table, batch);
     // Done with before anything else runs on the connection.
     cursor.reset();
-    const bool more = first == batch;
+    take(std::move(table), db.factory(), sql, params, first == batch);
+}
 
+std::shared_ptr<ResultTable> QueryResultModel::readWhole(data::Db &db, const QString &sql, const QVariantList &params)
+{
+    std::shared_ptr<Cursor> cursor = openCursor(db, nullptr, sql, params);
+    auto table = std::make_shared<ResultTable>(*cursor->names, cursor->kinds);
+    readRows(*cursor, *table, std::numeric_limits<int>::max());
+    return table;
+}
+
+void QueryResultModel::show(std::shared_ptr<ResultTable> table, const data::ConnectionFactory &factory, const QString &sql,
+                            const QVariantList &params)
+{
+    take(std::move(table), factory, sql, params, false);
+}
+
+void QueryResultModel::take(std::shared_ptr<ResultTable> table, const data::ConnectionFactory &factory, const QString &sql,
+                            const QVariantList &params, bool more)
+{
     // The grid keeps no connection while its window stays open: further rows are read later on
     // a connection taken for the batch, the statement run again past the rows held.
     beginResetModel();
@@ -216,7 +234,7 @@ void QueryResultModel::bind(data::Db &db, const QString &sql, const QVariantList
     m_total = m_shown;
     m_lent.reset();
     m_unreadLent = more;
-    m_factory = &db.factory();
+    m_factory = &factory;
     m_sql = sql;
     m_params = params;
     m_countPending = more;
@@ -460,6 +478,11 @@ ResultGrid::ResultGrid(QWidget *parent) : QTableView(parent), m_model(new QueryR
 void ResultGrid::bind(data::Db &db, const QString &sql, const QVariantList &params, Reading reading)
 {
     m_model->bind(db, sql, params, reading);
+}
+
+void ResultGrid::show(std::shared_ptr<ResultTable> table, const data::ConnectionFactory &factory, const data::Statement &statement)
+{
+    m_model->show(std::move(table), factory, statement.sql, statement.params);
 }
 
 void ResultGrid::setColumnWidthTwips(int column, int twips)

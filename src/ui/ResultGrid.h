@@ -55,6 +55,13 @@ public:
     // Replaces the content with the result of the query (statement in SQL Server form, every
     // value bound). Throws DbError; the model then keeps what it showed before.
     void bind(data::Db &db, const QString &sql, const QVariantList &params, Reading reading = Reading::AsShown);
+    // The whole result of the query read on the connection given, on any thread (no model is
+    // touched), for show() on the model's thread: a window that reads several results at once.
+    // Throws DbError.
+    static std::shared_ptr<ResultTable> readWhole(data::Db &db, const QString &sql, const QVariantList &params);
+    // Shows a result readWhole() read, as bind(..., Reading::Whole) shows it; the statement
+    // stays with the model as bind() keeps it.
+    void show(std::shared_ptr<ResultTable> table, const data::ConnectionFactory &factory, const QString &sql, const QVariantList &params);
     // Every data row of the result, including rows not yet fetched for display. A count still
     // to come is made now (on a connection of its own).
     int dataRowCount() const;
@@ -101,6 +108,9 @@ public:
     struct Cursor; // an open statement on a connection of its own (ResultGrid.cpp)
 
 private:
+    // The rows read for a binding become the content; `more`: the result goes on after them.
+    void take(std::shared_ptr<ResultTable> table, const data::ConnectionFactory &factory, const QString &sql, const QVariantList &params,
+              bool more);
     std::shared_ptr<Cursor> takeCursor();
     void closeCursor();
     // The count still to come, made now; the rows read stand for it when it fails.
@@ -137,6 +147,8 @@ public:
     {
         bind(db, statement.sql, statement.params, reading);
     }
+    // A result read whole elsewhere (QueryResultModel::readWhole), shown on the window's thread.
+    void show(std::shared_ptr<ResultTable> table, const data::ConnectionFactory &factory, const data::Statement &statement);
     int dataRowCount() const { return m_model->dataRowCount(); }
     QueryResultModel &resultModel() { return *m_model; }
     // Shows the grid's number of data rows in the label whenever it is known, as

@@ -5,6 +5,7 @@
 #include "app/Settings.h"
 #include "data/ActionError.h"
 #include "data/DateTexts.h"
+#include "screens/noc/NocFigures.h"
 #include "ui/FormKeys.h"
 #include "ui/PeriodBoxes.h"
 #include "ui/ResultTable.h"
@@ -192,15 +193,17 @@ void NocDashboard::showFigures()
     const NocStore::AgeLimits limits{m_ctx.clock.now(), targetHours};
     act<NocStore>([&](NocStore &store) {
         // One row per access point, SSA or engineer: read whole, each statement run once.
-        ui->MSHFlexGrid1->bind(store.db(), store.availability(*period, f), ResultGrid::Reading::Whole);
-        ui->MSHFlexGrid2->bind(store.db(), store.ageing(NocStore::AgeingBy::Ssa, limits, f), ResultGrid::Reading::Whole);
-        ui->MSHFlexGrid3->bind(store.db(), store.ageing(NocStore::AgeingBy::Engineer, limits, f), ResultGrid::Reading::Whole);
-        const int errors = store.outageDataErrors(*period, f);
-        ui->Label3->setText(errors == 0 ? QString()
-                                        : QStringLiteral("DATA ERRORS: %1 OUTAGES WITH UP TIME BEFORE DOWN TIME, LEFT OUT OF THE FIGURES").arg(errors));
-        ui->Label4->setText(QStringLiteral("PAST TARGET (%1 H): %2").arg(targetHours).arg(store.pastTarget(limits, f)));
-        drawOutages(*period, store.outagesPerDay(*period, f));
-        drawComplaints(*period, store.complaintsLoggedPerDay(*period, f), store.complaintsClosedPerDay(*period, f));
+        const NocFigures figures = readNocFigures(store, *period, f, limits);
+        const data::ConnectionFactory &factory = store.db().factory();
+        ui->MSHFlexGrid1->show(figures.availability, factory, figures.availabilityStatement);
+        ui->MSHFlexGrid2->show(figures.bySsa, factory, figures.bySsaStatement);
+        ui->MSHFlexGrid3->show(figures.byEngineer, factory, figures.byEngineerStatement);
+        ui->Label3->setText(figures.dataErrors == 0
+                                ? QString()
+                                : QStringLiteral("DATA ERRORS: %1 OUTAGES WITH UP TIME BEFORE DOWN TIME, LEFT OUT OF THE FIGURES").arg(figures.dataErrors));
+        ui->Label4->setText(QStringLiteral("PAST TARGET (%1 H): %2").arg(targetHours).arg(figures.pastTarget));
+        drawOutages(*period, figures.outages);
+        drawComplaints(*period, figures.logged, figures.closed);
         // The chart's bars are the grid's first rows: the grid lists the worst first.
         const auto table = ui->MSHFlexGrid1->resultModel().table();
         std::vector<NocStore::Availability> worst;

@@ -7,6 +7,8 @@
 #include "data/DateTexts.h"
 #include "data/Db.h"
 #include "data/Engine.h"
+#include "data/ActionError.h"
+#include "screens/noc/NocFigures.h"
 #include "screens/noc/NocStore.h"
 
 #include <QRandomGenerator>
@@ -155,6 +157,43 @@ private slots:
         QCOMPARE(north.size(), size_t(12));
         QCOMPARE(north.front().ssa, QStringLiteral("NORTH DELHI"));
         QCOMPARE(store.availabilityRows(NocFixture::period(), {QStringLiteral("PUNJAB"), {}}).size(), size_t(0));
+    }
+
+    // The dashboard's action reads the availability on a second connection meanwhile: its
+    // figures are the store's, and a failure on either connection fails the action.
+    void figuresOfOneActionAreTheStoresFigures()
+    {
+        QVT_OPEN_DATABASE(tdb);
+        NocFixture::addOutage(*tdb, QStringLiteral("AP-1"), NocFixture::at(100), NocFixture::at(300));
+        NocFixture::addOutage(*tdb, QStringLiteral("AP-1"), NocFixture::at(200), NocFixture::at(400));
+        NocFixture::addOutage(*tdb, QStringLiteral("AP-2"), NocFixture::at(1000), QDateTime());
+        NocFixture::addOutage(*tdb, QStringLiteral("AP-2"), NocFixture::at(50), NocFixture::at(40)); // a data error
+        NocFixture::addComplaint(*tdb, NocFixture::at(-3000), QStringLiteral("OPEN"), data::complaintNotClosedDate());
+        NocFixture::addComplaint(*tdb, NocFixture::at(60), QStringLiteral("CLOSED"), NocFixture::at(600));
+        const NocStore::AgeLimits limits{NocFixture::end, 24};
+
+        data::Db db = tdb->open();
+        NocStore store(db);
+        const NocFigures figures = readNocFigures(store, NocFixture::period(), {}, limits);
+        const auto rows = store.availabilityRows(NocFixture::period(), {});
+        QCOMPARE(figures.availability->rowCount(), int(rows.size()));
+        for (int row = 0; row < figures.availability->rowCount(); ++row) {
+            const auto shown = NocStore::availabilityFrom([&](int column) { return figures.availability->cell(row, column); });
+            QCOMPARE(shown.equipment, rows.at(row).equipment);
+            QCOMPARE(shown.downMinutes, rows.at(row).downMinutes);
+            QCOMPARE(shown.outages, rows.at(row).outages);
+        }
+        QCOMPARE(rows.front().equipment, QStringLiteral("AP-2")); // open for 440 minutes, the worst
+        QCOMPARE(figures.bySsa->rowCount(), 1);
+        QCOMPARE(figures.dataErrors, 1);
+        QCOMPARE(figures.pastTarget, 1);
+        QCOMPARE(figures.outages.size(), size_t(1));
+        QCOMPARE(figures.outages.front().count, 3);
+        QCOMPARE(figures.logged.size(), size_t(1));
+        QCOMPARE(figures.closed.size(), size_t(1));
+
+        db.exec(QStringLiteral("DROP TABLE olt_status"));
+        QVERIFY_THROWS_EXCEPTION(DbError, readNocFigures(store, NocFixture::period(), {}, limits));
     }
 
     void ageingBucketsAtTheirBoundaries()
