@@ -252,6 +252,19 @@ public:
     // server connection ran them. Date-times are timestamps without zone, bound as wall-clock
     // texts (see bindableDateTime()), so the session's time zone plays no part.
     bool bindsInText() const override { return true; }
+    // One probe of the index per combination (a skip over it) instead of hashing every row
+    // under the case-blind collation.
+    QString distinctKeys(const QString &table, const QStringList &columns) const override
+    {
+        const QString list = columns.join(QStringLiteral(", "));
+        return QStringLiteral("(WITH RECURSIVE keys AS ("
+                              "(SELECT %1 FROM %2 WHERE %3 IS NOT NULL ORDER BY %1 LIMIT 1) "
+                              "UNION ALL SELECT %4 FROM keys k CROSS JOIN LATERAL "
+                              "(SELECT %5 FROM %2 o WHERE (%5) > (%6) AND o.%3 IS NOT NULL ORDER BY %5 LIMIT 1) n) "
+                              "SELECT %1 FROM keys)")
+            .arg(list, table, columns.first(), qualified(QStringLiteral("n"), columns).join(QStringLiteral(", ")),
+                 qualified(QStringLiteral("o"), columns).join(QStringLiteral(", ")), qualified(QStringLiteral("k"), columns).join(QStringLiteral(", ")));
+    }
 
     bool isServerFull(const QSqlError &error) const override
     {
@@ -554,6 +567,11 @@ QString replacePlaceholders(const QString &sql, const std::function<QString(qsiz
 }
 
 QString Engine::appendText(const QString &column) const { return QStringLiteral("COALESCE(%1, '') || ?").arg(column); }
+
+QString Engine::distinctKeys(const QString &table, const QStringList &columns) const
+{
+    return QStringLiteral("(SELECT DISTINCT %1 FROM %2 WHERE %3 IS NOT NULL)").arg(columns.join(QStringLiteral(", ")), table, columns.first());
+}
 
 QString Engine::withFiguresOfEachRow(const QString &rows, const QString &alias, const QStringList &columns, const QString &where,
                                      const QString &figures, const QStringList &figureColumns) const

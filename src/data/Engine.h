@@ -60,6 +60,10 @@ public:
     virtual QString calendarDaysBetween(const QString &from, const QString &to) const = 0;
     // An SQL expression: the minutes from the date-time `from` to `to`, with fractions.
     virtual QString minutesBetween(const QString &from, const QString &to) const = 0;
+    // A derived table (in parentheses) of the distinct combinations of `columns` in `table`
+    // whose first column is not NULL, read from an index that begins with these columns in
+    // this order.
+    virtual QString distinctKeys(const QString &table, const QStringList &columns) const;
     // A SELECT giving each row of `rows` (a table or derived table, named by `alias` in the
     // other pieces) that `where` keeps (a WHERE clause or empty), its `columns` (named with the
     // alias) and beside them the figures of that row: `figures` is a SELECT that refers to the

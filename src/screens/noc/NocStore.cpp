@@ -28,23 +28,6 @@ int number(const data::Row &row, int position) { return row.value(position).toIn
 
 } // namespace
 
-QString NocStore::accessPoints(data::Backend backend)
-{
-    if (backend == data::Backend::PostgreSql) {
-        // Every access point once, read as a skip over the index (equipment, circle, ssa): one
-        // probe per access point instead of hashing every outage row under the case-insensitive
-        // collation.
-        return QStringLiteral(
-            "(WITH RECURSIVE points AS ("
-            "(SELECT equipment, circle, ssa FROM olt_status WHERE equipment IS NOT NULL ORDER BY equipment, circle, ssa LIMIT 1) "
-            "UNION ALL SELECT n.equipment, n.circle, n.ssa FROM points t CROSS JOIN LATERAL "
-            "(SELECT o.equipment, o.circle, o.ssa FROM olt_status o WHERE (o.equipment, o.circle, o.ssa) > (t.equipment, t.circle, t.ssa) "
-            "AND o.equipment IS NOT NULL ORDER BY o.equipment, o.circle, o.ssa LIMIT 1) n) "
-            "SELECT circle, ssa, equipment FROM points)");
-    }
-    return QStringLiteral("(SELECT DISTINCT circle, SSA, equipment FROM olt_status WHERE equipment IS NOT NULL)");
-}
-
 // ------------------------------------------------------------------------------ availability
 
 data::Statement NocStore::availability(const Period &period, const Filter &filter, int top) const
@@ -79,7 +62,8 @@ data::Statement NocStore::availability(const Period &period, const Filter &filte
             "FROM olt_status o WHERE %3 AND o.up_time IS NULL AND o.down_time < ?) clipped) ordered")
             .arg(engine.minutesBetween(QStringLiteral("s"), QStringLiteral("e")),
                  engine.minutesBetween(QStringLiteral("reach"), QStringLiteral("e")), ofPoint);
-    const QString source = engine.withFiguresOfEachRow(accessPoints(engine.backend()), QStringLiteral("p"),
+    const QString source = engine.withFiguresOfEachRow(engine.distinctKeys(QStringLiteral("olt_status"), {QStringLiteral("equipment"), QStringLiteral("circle"), QStringLiteral("SSA")}),
+                                                       QStringLiteral("p"),
                                                        {QStringLiteral("circle"), QStringLiteral("SSA"), QStringLiteral("equipment")},
                                                        QStringLiteral("WHERE p.equipment IS NOT NULL") + pointFilter, figures,
                                                        {QStringLiteral("outages"), QStringLiteral("minutes")});

@@ -89,9 +89,6 @@ public:
     std::vector<DayCount> complaintsLoggedPerDay(const Period &period, const Filter &filter);
     std::vector<DayCount> complaintsClosedPerDay(const Period &period, const Filter &filter);
 
-    // A derived table of every (circle, SSA, equipment) of olt_status, once, on the engine.
-    static QString accessPoints(data::Backend backend);
-
 private:
     std::vector<DayCount> perDay(const QString &sql, const QVariantList &params);
     // Complaints by the day of a date-time column in the period, with a further condition.
