@@ -9,7 +9,12 @@ namespace {
 
 __attribute__((target("avx"))) void zeroUpper() { _mm256_zeroupper(); }
 
-const bool kHasAvx = __builtin_cpu_supports("avx");
+// Worked out while the program's statics are made: the processor's features are read first
+// (the compiler's own reading may not have run yet then).
+const bool kHasAvx = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx") != 0;
+}();
 
 } // namespace
 
