@@ -62,8 +62,10 @@ data::Statement NocStore::availability(const Period &period, const Filter &filte
             "FROM olt_status o WHERE %3 AND o.up_time IS NULL AND o.down_time < ?) clipped) ordered")
             .arg(engine.minutesBetween(QStringLiteral("s"), QStringLiteral("e")),
                  engine.minutesBetween(QStringLiteral("reach"), QStringLiteral("e")), ofPoint);
-    const QString source = engine.withFiguresOfEachRow(engine.distinctKeys(QStringLiteral("olt_status"), {QStringLiteral("equipment"), QStringLiteral("circle"), QStringLiteral("SSA")}),
-                                                       QStringLiteral("p"),
+    // Every access point once, from the index that begins with its three names.
+    const QString points =
+        engine.distinctKeys(QStringLiteral("olt_status"), {QStringLiteral("equipment"), QStringLiteral("circle"), QStringLiteral("SSA")});
+    const QString source = engine.withFiguresOfEachRow(points, QStringLiteral("p"),
                                                        {QStringLiteral("circle"), QStringLiteral("SSA"), QStringLiteral("equipment")},
                                                        QStringLiteral("WHERE p.equipment IS NOT NULL") + pointFilter, figures,
                                                        {QStringLiteral("outages"), QStringLiteral("minutes")});
