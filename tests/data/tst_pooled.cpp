@@ -173,11 +173,11 @@ private slots:
         config.idleSeconds = 2;
         ConnectionFactory desk(config);
         const QString app = QStringLiteral("select count(*) from pg_stat_activity where datname=? and pid<>pg_backend_pid()");
-        auto serverConnections = [&] {
-            ConnectionFactory admin(tdb->factory().config());
-            Db db = admin.open();
-            return db.requireFirstRow(app, {config.catalog}).value(0).toInt();
-        };
+        // One watching connection for the whole test: a new one for each look would leave the
+        // server process of the one before still listed for a moment as it ends.
+        ConnectionFactory admin(tdb->factory().config());
+        Db watcher = admin.open();
+        auto serverConnections = [&] { return watcher.requireFirstRow(app, {config.catalog}).value(0).toInt(); };
         tdb->factory().closeIdle();
         for (int i = 0; i < 3; ++i) {
             Db a = desk.open();
