@@ -185,6 +185,29 @@ void closeIdleAtApplicationEnd()
     std::call_once(once, [] { qAddPostRoutine(closeIdleOfThisThread); });
 }
 
+// Closes the kept connection `name` of this thread once it has been idle for `limit` ms, by a
+// timer due in `after` ms. A timer may fire early (a coarse one by up to 5 %): one that finds
+// the connection idle for less than the limit waits again for the rest. One that finds it
+// taken (or closed) ends.
+void closeWhenIdle(quint64 factory, const QString &name, qint64 limit, qint64 after)
+{
+    QTimer::singleShot(std::chrono::milliseconds(after), Qt::PreciseTimer, [factory, name, limit] {
+        auto &kept = idlePool().entries;
+        for (auto it = kept.begin(); it != kept.end(); ++it) {
+            if (it->factory != factory || it->name != name)
+                continue;
+            const qint64 idle = it->since.elapsed();
+            if (idle < limit) {
+                closeWhenIdle(factory, name, limit, limit - idle);
+                return;
+            }
+            closeConnection(it->name);
+            kept.erase(it);
+            return;
+        }
+    });
+}
+
 } // namespace
 
 QString newConnectionName(const QString &prefix)
@@ -576,20 +599,8 @@ void ConnectionFactory::giveBack(const QString &name, bool keep) const
             e.since.start();
             entries.push_back(std::move(e));
             // Closed when its idle time is over, by a timer of this thread where one can run.
-            if (QThread::currentThread()->eventDispatcher()) {
-                const quint64 factory = m_id;
-                const qint64 limit = qint64(m_config.idleSeconds) * 1000;
-                QTimer::singleShot(std::chrono::milliseconds(limit + 50), [factory, name, limit] {
-                    auto &kept = idlePool().entries;
-                    for (auto it = kept.begin(); it != kept.end(); ++it) {
-                        if (it->factory == factory && it->name == name && it->since.elapsed() >= limit) {
-                            closeConnection(it->name);
-                            kept.erase(it);
-                            return;
-                        }
-                    }
-                });
-            }
+            if (QThread::currentThread()->eventDispatcher())
+                closeWhenIdle(m_id, name, qint64(m_config.idleSeconds) * 1000, qint64(m_config.idleSeconds) * 1000);
             return;
         }
     }
