@@ -381,13 +381,8 @@ bool Db::execute(QSqlQuery &q, const QString &text, const QVariantList &params)
 bool Db::executeUnwatched(QSqlQuery &q, const QString &text, const QVariantList &params)
 {
     if (params.isEmpty()) {
-        if (m_engine->backend() != Backend::Sqlite)
-            return q.exec(text); // a fixed statement needs no preparing (PostgreSQL cannot prepare DDL)
-        // SQLite runs the statement in exec(), after Qt's own work of preparing it.
-        if (!q.prepare(text))
-            return false;
-        clearWideVectorState();
-        return q.exec();
+        clearWideVectorState(); // the statement runs in exec(): see VectorState.h
+        return q.exec(text);    // a fixed statement needs no preparing (PostgreSQL cannot prepare DDL)
     }
     if (m_engine->bindsInText()) {
         QVariantList values;

@@ -166,6 +166,16 @@ int readRows(Cursor &cursor, ResultTable &table, int maxRows)
     return read;
 }
 
+// Up to maxRows rows of the statement on the connection (read tells how many), the cursor
+// closed before anything else runs on the connection.
+std::shared_ptr<ResultTable> readFirstRows(data::Db &db, const QString &sql, const QVariantList &params, int maxRows, int &read)
+{
+    std::shared_ptr<Cursor> cursor = openCursor(db, nullptr, sql, params);
+    auto table = std::make_shared<ResultTable>(*cursor->names, cursor->kinds);
+    read = readRows(*cursor, *table, maxRows);
+    return table;
+}
+
 // The rows a model gave away: its cursor, read on by someone else. The model reads no rows
 // while the stream lives (its token tells it so).
 class CursorStream final : public RowStream {
@@ -198,22 +208,16 @@ QueryResultModel::~QueryResultModel() = default;
 void QueryResultModel::bind(data::Db &db, const QString &sql, const QVariantList &params, Reading reading)
 {
     // The first rows are read on the action's own connection.
-    std::shared_ptr<Cursor> cursor = openCursor(db, nullptr, sql, params);
-    auto table = std::make_shared<ResultTable>(*cursor->names, cursor->kinds);
-
     const int batch = reading == Reading::Whole ? std::numeric_limits<int>::max() : kBatchRows;
-    const int first = readRows(*cursor, *table, batch);
-    // Done with before anything else runs on the connection.
-    cursor.reset();
+    int first = 0;
+    auto table = readFirstRows(db, sql, params, batch, first);
     take(std::move(table), db.factory(), sql, params, first == batch);
 }
 
 std::shared_ptr<ResultTable> QueryResultModel::readWhole(data::Db &db, const QString &sql, const QVariantList &params)
 {
-    std::shared_ptr<Cursor> cursor = openCursor(db, nullptr, sql, params);
-    auto table = std::make_shared<ResultTable>(*cursor->names, cursor->kinds);
-    readRows(*cursor, *table, std::numeric_limits<int>::max());
-    return table;
+    int read = 0;
+    return readFirstRows(db, sql, params, std::numeric_limits<int>::max(), read);
 }
 
 void QueryResultModel::show(std::shared_ptr<ResultTable> table, const data::ConnectionFactory &factory, const QString &sql,
