@@ -2,7 +2,8 @@
 -- position (CRM, circle, ssa, domain, engineer, cdata, complain, BTS_FAULT, bts).
 -- Text compares without regard to case (COLLATE NOCASE); date-times are stored as
 -- 'yyyy-mm-dd hh:mm:ss' text, which sorts and compares in time order.
-PRAGMA journal_mode=WAL;
+-- The file keeps a write-ahead log: the program sets it before it runs these statements (in
+-- one transaction, where SQLite ignores a change of journal).
 
 CREATE TABLE CRM (
     USER_NAME TEXT COLLATE NOCASE,          -- 0: the user's name

@@ -105,6 +105,7 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, QTextS
                 err << "qvt-crm-admin: " << config->describe() << " already holds data; the demo data goes into an empty database only.\n";
                 return 1;
             }
+            data::schema::useWriteAheadLog(db);
             data::loadDemoData(db, QDateTime::currentDateTime());
             out << "Loaded the demo network into " << config->describe() << ".\n";
             return 0;
@@ -179,7 +180,10 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, QTextS
             return 0;
         }
         if (command == QLatin1String("upgrade") && words.size() == 1) {
+            const bool journal = !data::schema::journalDifference(db).isEmpty();
             const int from = data::schema::upgrade(db);
+            if (journal)
+                out << "Switched " << config->describe() << " to a write-ahead log.\n";
             if (from == data::schema::kCurrentVersion)
                 out << config->describe() << " is at schema version " << from << "; nothing to upgrade.\n";
             else

@@ -3,6 +3,7 @@
 #include "app/FormNames.h"
 #include "app/LoginWindow.h"
 #include "app/MainWindow.h"
+#include "data/Schema.h"
 
 #include <QEventLoopLocker>
 #include <QGuiApplication>
@@ -29,7 +30,17 @@ Program::~Program()
     delete m_main.data();
 }
 
-void Program::start() { showLogin(); }
+void Program::start()
+{
+    // A database file that an older program made keeps a rollback journal, in which one desk's
+    // read holds off another desk's write: switched to the write-ahead log where the file
+    // allows it now (not a read-only file, nor one another desk has open).
+    {
+        data::Db db = m_database.open();
+        data::schema::tryWriteAheadLog(db);
+    }
+    showLogin();
+}
 
 bool Program::askUntrustedCertificate(const QUrl &url, const QString &problem)
 {

@@ -128,6 +128,13 @@ QString cachedTranslation(QHash<QString, QString> &cache, const QString &sql, Tr
 
 // ------------------------------------------------------------------------------------ SQLite
 
+// "PRAGMA journal_mode=WAL" answers with the mode in effect afterwards: the old one where the
+// file could not be switched (read-only, or a file system without shared memory).
+QString switchedToWal(Db &db)
+{
+    return db.requireFirstRow(QStringLiteral("PRAGMA journal_mode=WAL")).text(0).toLower();
+}
+
 class SqliteEngine final : public Engine {
 public:
     Backend backend() const override { return Backend::Sqlite; }
@@ -194,6 +201,31 @@ public:
 
     // A write transaction already holds the whole database.
     void holdHashedKey(Db &, int, qint32) const override {}
+
+    QString journalMode(Db &db) const override
+    {
+        return db.requireFirstRow(QStringLiteral("PRAGMA journal_mode")).text(0).toLower();
+    }
+    QString switchToWriteAheadLog(Db &db, bool waitForOthers) const override
+    {
+        const QString mode = journalMode(db);
+        if (mode == QLatin1String("wal"))
+            return mode;
+        if (waitForOthers)
+            return switchedToWal(db);
+        // The switch needs the file to itself: asked once, without the connection's wait for
+        // other desks, which is set back afterwards.
+        const int wait = db.requireFirstRow(QStringLiteral("PRAGMA busy_timeout")).value(0).toInt();
+        db.firstRow(QStringLiteral("PRAGMA busy_timeout=0"));
+        QString now = mode;
+        try {
+            now = switchedToWal(db);
+        } catch (const DbError &) {
+            // Another desk has the file open: it stays as it is for now.
+        }
+        db.firstRow(QStringLiteral("PRAGMA busy_timeout=") + QString::number(wait));
+        return now;
+    }
 
     QString schemaResource() const override { return QStringLiteral(":/schema/sqlite.sql"); }
 

@@ -110,6 +110,26 @@ public:
     // engine can.
     void holdKeys(Db &db, const QList<std::pair<int, QString>> &keys) const;
 
+    // ---- the journal of a database file
+    // Where the engine keeps a journal per database file (SQLite), the journal mode of the
+    // database ("wal", "delete", ...); empty for a server, which keeps its own log.
+    virtual QString journalMode(Db &db) const
+    {
+        (void)db;
+        return {};
+    }
+    // Switches the database file to a write-ahead log, in which a connection reading and one
+    // writing do not wait for each other, and returns the journal mode in effect afterwards
+    // (empty for a server). Outside any transaction. Without waitForOthers it gives up at once
+    // where another connection has the file open for reading or writing. Throws DbError when
+    // the file cannot be asked.
+    virtual QString switchToWriteAheadLog(Db &db, bool waitForOthers) const
+    {
+        (void)db;
+        (void)waitForOthers;
+        return {};
+    }
+
     // ---- schema and bulk loads
     // The resource holding the CREATE statements of the schema.
     virtual QString schemaResource() const = 0;

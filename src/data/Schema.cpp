@@ -114,10 +114,40 @@ bool isIntegerColumn(QStringView column)
 void create(Db &db)
 {
     const QStringList all = statements(db.engine().backend());
+    // SQLite sets the journal only outside a transaction.
+    useWriteAheadLog(db);
     db.transaction([&] {
         for (const QString &statement : all)
             db.exec(statement);
     });
+}
+
+void useWriteAheadLog(Db &db)
+{
+    const QString mode = db.engine().switchToWriteAheadLog(db, true);
+    if (!mode.isEmpty() && mode != QLatin1String("wal"))
+        throw DbError(QStringLiteral("The database file could not be switched to a write-ahead log: it keeps the journal "
+                                     "mode %1 (a read-only file, or a file system that cannot share the log).")
+                          .arg(mode));
+}
+
+bool tryWriteAheadLog(Db &db)
+{
+    try {
+        return db.engine().switchToWriteAheadLog(db, false) == QLatin1String("wal");
+    } catch (const ActionError &) {
+        return false; // the file cannot be asked now; the desk works on as before
+    }
+}
+
+QString journalDifference(Db &db)
+{
+    const QString mode = db.engine().journalMode(db);
+    if (mode.isEmpty() || mode == QLatin1String("wal"))
+        return {};
+    return QStringLiteral("journal mode %1: a desk reading holds off every desk writing; run \"upgrade\" to switch the file "
+                          "to a write-ahead log (WAL)")
+        .arg(mode);
 }
 
 QStringList presentTables(Db &db)
@@ -231,6 +261,7 @@ int upgrade(Db &db)
             db.exec(QStringLiteral("UPDATE schema_version SET version=?"), {step.to});
         });
     }
+    useWriteAheadLog(db);
     return from;
 }
 
@@ -296,6 +327,8 @@ QStringList compare(Db &db)
         if (!difference.isEmpty())
             differences << difference;
     }
+    if (const QString journal = journalDifference(db); !journal.isEmpty())
+        differences << journal;
     QSqlDatabase &conn = db.connection();
     const QStringList present = conn.tables();
     for (const Table &t : tables()) {

@@ -19,8 +19,22 @@ namespace schema {
 QStringList statements(Backend backend);
 
 // Creates every table and index and records the schema version, in one transaction: on a
-// failure nothing is created. Fails when a table already exists.
+// failure nothing is created. Fails when a table already exists. An SQLite file is first made
+// to keep a write-ahead log (useWriteAheadLog).
 void create(Db &db);
+
+// An SQLite file kept with a rollback journal makes a desk that reads hold off every desk that
+// writes (a commit then fails after the wait for other desks) and the other way round; with a
+// write-ahead log they do not wait for each other. Outside any transaction; nothing on a
+// server, which keeps its own log.
+// Switches the file to the write-ahead log, waiting for other desks as long as for any write;
+// throws DbError when the file keeps another journal.
+void useWriteAheadLog(Db &db);
+// The same where the file allows it now: without waiting for other desks and without failing
+// (a read-only file, another desk using it). True when the file keeps a write-ahead log.
+bool tryWriteAheadLog(Db &db);
+// The difference line for an SQLite file that does not keep a write-ahead log, else empty.
+QString journalDifference(Db &db);
 
 // True when the CRM table exists (the schema has been created).
 bool exists(Db &db);
@@ -34,9 +48,9 @@ inline constexpr int kCurrentVersion = 3;
 // recorded, -1 for one without the program's tables.
 int version(Db &db);
 
-// Brings the database to kCurrentVersion, one step after the other, each in a transaction;
-// returns the version it started from. Throws DbError for a database without the tables or
-// newer than the program (nothing is changed then).
+// Brings the database to kCurrentVersion, one step after the other, each in a transaction, and
+// an SQLite file to the write-ahead log; returns the version it started from. Throws DbError
+// for a database without the tables or newer than the program (nothing is changed then).
 int upgrade(Db &db);
 
 struct Table {
@@ -54,8 +68,8 @@ bool isDateTimeColumn(QStringView column);
 bool isIntegerColumn(QStringView column);
 
 // One line per difference between the database and what the program needs: a collation that
-// compares with regard to case, missing tables and columns, and columns at another position
-// where the position is binding.
+// compares with regard to case, an SQLite file without a write-ahead log, missing tables and
+// columns, and columns at another position where the position is binding.
 QStringList compare(Db &db);
 
 // The difference line for a database whose collation (as the engine names it) compares names

@@ -62,6 +62,44 @@ private slots:
         QCOMPARE(runAdmin(url, {"demo"}).status, 0);
     }
 
+    // SQLite files are kept with a write-ahead log, in which a desk reading and a desk writing do
+    // not wait for each other: init makes the file so, demo and upgrade switch a file kept with a
+    // rollback journal (an older program's), and check names such a file without changing it.
+    void sqliteFilesKeepAWriteAheadLog()
+    {
+        QFETCH_GLOBAL(QString, backend);
+        if (backend != "sqlite")
+            QSKIP("the journal of a database file is SQLite's own");
+        QTemporaryDir dir;
+        data::DatabaseConfig config;
+        config.path = dir.filePath("desk.db");
+        const QString url = "sqlite://" + config.path;
+        auto journal = [&](const QString &set = QString()) {
+            data::ConnectionFactory factory(config);
+            data::Db db = factory.open();
+            return db.requireFirstRow(set.isEmpty() ? QStringLiteral("PRAGMA journal_mode") : "PRAGMA journal_mode=" + set).text(0);
+        };
+
+        QCOMPARE(runAdmin(url, {"init"}).status, 0);
+        QCOMPARE(journal(), QStringLiteral("wal"));
+        QCOMPARE(runAdmin(url, {"check"}).status, 0);
+
+        QCOMPARE(journal("delete"), QStringLiteral("delete"));
+        const Result check = runAdmin(url, {"check"});
+        QCOMPARE(check.status, 1);
+        QVERIFY2(check.out.contains("journal mode delete: a desk reading holds off every desk writing; run \"upgrade\""),
+                 qPrintable(check.out));
+        QCOMPARE(journal(), QStringLiteral("delete")); // check changes nothing
+        const Result up = runAdmin(url, {"upgrade"});
+        QCOMPARE(up.status, 0);
+        QCOMPARE(journal(), QStringLiteral("wal"));
+        QCOMPARE(runAdmin(url, {"check"}).status, 0);
+
+        QCOMPARE(journal("delete"), QStringLiteral("delete"));
+        QCOMPARE(runAdmin(url, {"demo"}).status, 0);
+        QCOMPARE(journal(), QStringLiteral("wal"));
+    }
+
     void demoFillsAnEmptyDatabaseOnce()
     {
         QVT_OPEN_DATABASE(tdb);

@@ -32,6 +32,23 @@ QString failureOf(Step step)
     return QStringLiteral("none");
 }
 
+// Another desk in the middle of reading the SQLite file (an export streaming): it stands on the
+// first of two rows and holds its read until done() or until it goes.
+struct ReadingDesk {
+    explicit ReadingDesk(TestDatabase &tdb) : factory(tdb.factory().config())
+    {
+        tdb.insertRows(QStringLiteral("AP_RFO"), {QStringLiteral("RFO")}, {{QStringLiteral("a")}, {QStringLiteral("b")}});
+        reading = db.cursor(QStringLiteral("select RFO from AP_RFO"));
+        reading.next();
+    }
+    bool reads() const { return reading.isValid(); }
+    void done() { reading = QSqlQuery(); }
+
+    ConnectionFactory factory;
+    Db db = factory.open();
+    QSqlQuery reading;
+};
+
 } // namespace
 
 class TestDatabaseLayer : public QObject {
@@ -153,6 +170,43 @@ private slots:
         const qint64 fault = db.insertReturningId(QStringLiteral("INSERT INTO BTS_FAULT(CIRCLE,STATUS) VALUES(?,?)"),
                                                   {QStringLiteral("DELHI"), QStringLiteral("OPEN")}, QStringLiteral("[FAULT ID]"));
         QCOMPARE(tdb->scalar(QStringLiteral("select TOP 1 [FAULT ID] from BTS_FAULT")), QString::number(fault));
+    }
+
+    // A desk opening a file kept with a rollback journal switches it to the write-ahead log where
+    // the file allows it now; while another desk reads it, the file stays as it is, without a
+    // wait and without a failure.
+    void aDeskSwitchesAFileToTheWriteAheadLogWhereItCan()
+    {
+        QVT_OPEN_DATABASE(tdb);
+        if (tdb->kind() != TestDatabase::Kind::Sqlite) {
+            Db db = tdb->open();
+            QVERIFY(!schema::tryWriteAheadLog(db)); // a server keeps its own log
+            QVERIFY(schema::journalDifference(db).isEmpty());
+            return;
+        }
+        QCOMPARE(tdb->scalar(QStringLiteral("PRAGMA journal_mode=delete")), QStringLiteral("delete"));
+        ConnectionFactory desk(tdb->factory().config());
+        {
+            ReadingDesk reader(*tdb);
+            QVERIFY(reader.reads());
+            Db db = desk.open();
+            QElapsedTimer timer;
+            timer.start();
+            QVERIFY(!schema::tryWriteAheadLog(db));
+            // Not the wait for another desk's write (the connect time limit), which would hold
+            // the desk's start.
+            QVERIFY2(timer.elapsed() < tdb->factory().config().connectTimeoutSeconds * 1000, qPrintable(QString::number(timer.elapsed())));
+            QCOMPARE(db.requireFirstRow(QStringLiteral("PRAGMA journal_mode")).text(0), QStringLiteral("delete"));
+            QVERIFY(!schema::journalDifference(db).isEmpty());
+            // The connection still waits for other desks as long as before.
+            QCOMPARE(db.requireFirstRow(QStringLiteral("PRAGMA busy_timeout")).text(0),
+                     QString::number(tdb->factory().config().connectTimeoutSeconds * 1000));
+        }
+        Db db = desk.open();
+        QVERIFY(schema::tryWriteAheadLog(db));
+        QCOMPARE(db.requireFirstRow(QStringLiteral("PRAGMA journal_mode")).text(0), QStringLiteral("wal"));
+        QVERIFY(schema::journalDifference(db).isEmpty());
+        QVERIFY(schema::tryWriteAheadLog(db)); // already
     }
 
     void transactionIsAllOrNothing()
