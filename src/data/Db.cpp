@@ -518,6 +518,20 @@ qint64 Db::insertReturningId(const QString &insertSql, const QVariantList &param
     const QString sql = m_engine->insertReturningId(insertSql, idColumn);
     if (sql.isEmpty())
         throw ProgramError(QStringLiteral("The insert statement has no VALUES list."));
+    // The new number's row comes before the statement has finished, and on its own the insert
+    // commits only when it finishes: SQLite reports a commit that fails there (another
+    // connection reading a file kept with a rollback journal) to nobody, and the number would
+    // name a row that was never stored. So the statement runs to its end inside a transaction
+    // whose commit is checked; inside the caller's transaction, the caller's commit decides.
+    if (m_transactions > 0)
+        return insertedId(sql, params);
+    qint64 id = 0;
+    transaction([&] { id = insertedId(sql, params); });
+    return id;
+}
+
+qint64 Db::insertedId(const QString &sql, const QVariantList &params)
+{
     QSqlQuery q = run(sql, params);
     while (!q.isSelect() && q.nextResult()) {
     }
@@ -527,6 +541,10 @@ qint64 Db::insertReturningId(const QString &insertSql, const QVariantList &param
     const qint64 id = q.value(0).toLongLong(&ok);
     if (!ok)
         throw DbError(QStringLiteral("The database returned no new number."));
+    while ((clearWideVectorState(), q.next())) {
+    }
+    if (q.lastError().isValid())
+        fail(QStringLiteral("Storing the new row"), q.lastError());
     return id;
 }
 
@@ -536,18 +554,29 @@ void Db::transaction(const std::function<void()> &fn)
         throw ProgramError(QStringLiteral("A database transaction was started inside another one."));
     exec(m_engine->beginTransaction());
     ++m_transactions;
-    try {
-        fn();
-    } catch (...) {
+    auto rollBack = [this] {
         try {
             exec(QStringLiteral("ROLLBACK"));
             --m_transactions;
         } catch (const DbError &) {
             // The connection is gone; the server drops the transaction with it.
         }
+    };
+    try {
+        fn();
+    } catch (...) {
+        rollBack();
         throw;
     }
-    exec(QStringLiteral("COMMIT"));
+    try {
+        exec(QStringLiteral("COMMIT"));
+    } catch (const DbError &) {
+        // A commit that fails (SQLite: another connection still reads a file kept with a
+        // rollback journal) may leave the transaction open on the connection: nothing of it
+        // is kept.
+        rollBack();
+        throw;
+    }
     --m_transactions;
 }
 

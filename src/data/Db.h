@@ -89,12 +89,15 @@ public:
     // Existence test.
     bool exists(const QString &sql, const QVariantList &params = {});
 
-    // Runs an "INSERT INTO t(...) VALUES(...)" and returns the identity value it created.
+    // Runs an "INSERT INTO t(...) VALUES(...)" and returns the identity value it created. The
+    // number is returned only once the row is stored: outside a transaction the insert runs in
+    // one of its own whose commit is checked (a failing commit throws DbError); inside one, the
+    // statement runs to its end and the commit of that transaction decides.
     qint64 insertReturningId(const QString &insertSql, const QVariantList &params, const QString &idColumn);
 
     // Runs fn in one transaction (SQLite takes the write lock at the start); commits when fn
-    // returns, rolls back and rethrows when it throws. A transaction inside another is a
-    // ProgramError (an inner COMMIT would commit the outer work).
+    // returns, rolls back and rethrows when it throws or the commit fails. A transaction
+    // inside another is a ProgramError (an inner COMMIT would commit the outer work).
     void transaction(const std::function<void()> &fn);
 
     // The open connection itself, for the few users that need a QSqlQuery of their own.
@@ -106,6 +109,8 @@ public:
 
 private:
     QSqlQuery run(const QString &sql, const QVariantList &params);
+    // The insert with its new number as its result, read and run to its end.
+    qint64 insertedId(const QString &sql, const QVariantList &params);
     bool execute(QSqlQuery &q, const QString &text, const QVariantList &params);
     bool executeUnwatched(QSqlQuery &q, const QString &text, const QVariantList &params);
     // A value as this engine binds it: date-times as the engine stores them, an unset one as NULL.

@@ -172,6 +172,56 @@ private slots:
         QCOMPARE(tdb->scalar(QStringLiteral("select TOP 1 [FAULT ID] from BTS_FAULT")), QString::number(fault));
     }
 
+    // A new number is told only for a row that is stored. In an SQLite file kept with a rollback
+    // journal (as an older file may be), a desk reading (an export streaming) holds off every
+    // commit: the insert fails and says so instead of telling the number of a row that was never
+    // kept, and a later insert gets the number of its own stored row. With the write-ahead log a
+    // reader holds off nothing.
+    void aNewNumberIsToldOnlyForAStoredRow_data()
+    {
+        QTest::addColumn<QString>("journal");
+        QTest::addColumn<bool>("inTransaction");
+        QTest::newRow("rollback journal") << "delete" << false;
+        QTest::newRow("rollback journal, inside a transaction") << "delete" << true;
+        QTest::newRow("write-ahead log") << "wal" << false;
+    }
+    void aNewNumberIsToldOnlyForAStoredRow()
+    {
+        QFETCH(QString, journal);
+        QFETCH(bool, inTransaction);
+        QVT_OPEN_DATABASE(tdb);
+        if (tdb->kind() != TestDatabase::Kind::Sqlite)
+            QSKIP("the journal of a database file is SQLite's own");
+        QCOMPARE(tdb->scalar(QStringLiteral("PRAGMA journal_mode=") + journal), journal);
+        ReadingDesk reader(*tdb);
+        QVERIFY(reader.reads());
+        DatabaseConfig config = tdb->factory().config();
+        config.connectTimeoutSeconds = 1;
+        ConnectionFactory desk(config);
+        Db db = desk.open();
+        auto insertFault = [&](const QString &site) {
+            const QString insert = QStringLiteral("INSERT INTO BTS_FAULT(CIRCLE,[SITE NAME],STATUS) VALUES('DELHI',?,'OPEN')");
+            qint64 number = 0;
+            if (inTransaction)
+                db.transaction([&] { number = db.insertReturningId(insert, {site}, QStringLiteral("[FAULT ID]")); });
+            else
+                number = db.insertReturningId(insert, {site}, QStringLiteral("[FAULT ID]"));
+            return number;
+        };
+        if (journal == QLatin1String("delete")) {
+            for (const QString &site : {QStringLiteral("SITE-1"), QStringLiteral("SITE-2")}) {
+                const QString failure = failureOf([&] { insertFault(site); });
+                QCOMPARE(failure, QStringLiteral("outage"));
+            }
+            QCOMPARE(tdb->scalar(QStringLiteral("select count(*) from BTS_FAULT")), QStringLiteral("0"));
+            reader.done();
+        }
+        const qint64 number = insertFault(QStringLiteral("SITE-3"));
+        QCOMPARE(tdb->scalar(QStringLiteral("select [SITE NAME] from BTS_FAULT where [FAULT ID]=?"), {number}),
+                 QStringLiteral("SITE-3"));
+        QCOMPARE(tdb->scalar(QStringLiteral("select count(*) from BTS_FAULT")), QStringLiteral("1"));
+    }
+
     // A desk opening a file kept with a rollback journal switches it to the write-ahead log where
     // the file allows it now; while another desk reads it, the file stays as it is, without a
     // wait and without a failure.

@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPlainTextEdit>
+#include <QSqlQuery>
 #include <QUrlQuery>
 #include <QtTest>
 
@@ -237,6 +238,31 @@ private slots:
         // The selection stays for the next fault of the same site.
         QCOMPARE(d.shown("Combo3"), QStringLiteral("KOTA-17"));
         QCOMPARE(d.shown("Label3"), QStringLiteral("OUTER VLAN : 302"));
+    }
+
+    // A fault the database does not keep is not announced: with another desk reading a database
+    // file kept with a rollback journal, the insert's commit fails. The desk says so, tells no
+    // number, asks nothing and sends nothing.
+    void openFaultThatIsNotStoredIsNotAnnounced()
+    {
+        Desk d;
+        QCOMPARE(d.db->scalar("PRAGMA journal_mode=DELETE"), QStringLiteral("delete"));
+        data::ConnectionFactory exportingDesk(d.db->factory().config());
+        data::Db reader = exportingDesk.open();
+        QSqlQuery exporting = reader.cursor("select * from BTS_FAULT");
+        QVERIFY(exporting.next()); // on its first row, the others not read yet
+        const qint64 before = d.faults();
+        d.select("RAJASTHAN", "KOTA", "KOTA-17");
+        d.t.messages.answerNext(true);
+        d.click("Command1");
+        exporting = QSqlQuery();
+
+        QCOMPARE(d.t.messages.shown().size(), 1);
+        QCOMPARE(d.t.messages.errors(), 1);
+        QVERIFY2(!d.t.messages.last().contains("Successfully"), qPrintable(d.t.messages.last()));
+        QCOMPARE(d.faults(), before);
+        QVERIFY(d.t.http.sent.isEmpty());
+        QVERIFY(d.t.mailer.sent.isEmpty());
     }
 
     void openFaultRefusesBeforeWriting_data()
