@@ -320,20 +320,17 @@ void OnuConfiguration::storeMac()
         return;
     const QString mac = ui->Text10->text();
     act<OnuStore>([&](OnuStore &store, Reply &reply) {
-        auto holder = store.macHolder(mac, id);
-        if (!holder) {
-            if (store.storeMac(id, mac) > 0) {
-                reply.info(titles::QvtFtth, QStringLiteral("MAC UPDATED"));
-                return;
-            }
-            // Bound to another customer by another desk in the meantime, or no inner VLAN.
-            holder = store.macHolder(mac, id);
-            if (!holder) {
-                reply.info(titles::QvtFtth, QStringLiteral("CUSTOMER ID ") + id + QStringLiteral(" HAS NO INNER VLAN: MAC NOT UPDATED"));
-                return;
-            }
+        using Outcome = OnuStore::MacUpdate::Outcome;
+        const OnuStore::MacUpdate r = store.storeMac(id, mac);
+        switch (r.outcome) {
+        case Outcome::Stored: reply.info(titles::QvtFtth, QStringLiteral("MAC UPDATED")); break;
+        case Outcome::HeldByOther:
+            reply.info(titles::QvtFtth, QStringLiteral("MAC ") + mac + QStringLiteral(" IS ALREADY BOUND TO CUSTOMER ") + r.holder);
+            break;
+        case Outcome::NoInnerVlan:
+            reply.info(titles::QvtFtth, QStringLiteral("CUSTOMER ID ") + id + QStringLiteral(" HAS NO INNER VLAN: MAC NOT UPDATED"));
+            break;
         }
-        reply.info(titles::QvtFtth, QStringLiteral("MAC ") + mac + QStringLiteral(" IS ALREADY BOUND TO CUSTOMER ") + *holder);
     });
 }
 

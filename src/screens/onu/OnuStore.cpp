@@ -76,13 +76,25 @@ std::optional<QString> OnuStore::macHolder(const QString &mac, const QString &cu
     return row->text(0);
 }
 
-int OnuStore::storeMac(const QString &customerId, const QString &mac)
+OnuStore::MacUpdate OnuStore::storeMac(const QString &customerId, const QString &mac)
 {
+    using Outcome = MacUpdate::Outcome;
+    auto write = [&] {
+        return m_db.exec(QStringLiteral("update OLT set MAC=? where ID=?"), {mac, customerId}) > 0 ? Outcome::Stored
+                                                                                                 : Outcome::NoInnerVlan;
+    };
     if (bindsNobody(mac))
-        return m_db.exec(QStringLiteral("update OLT set MAC=? where ID=?"), {mac, customerId});
-    return m_db.exec(QStringLiteral("update OLT set MAC=? where ID=? AND NOT EXISTS (select 1 FROM OLT holder "
-                                    "WHERE holder.MAC=? AND holder.ID<>? AND holder.ID<>'NA')"),
-                     {mac, customerId, mac, customerId});
+        return {write(), {}};
+    MacUpdate r;
+    m_db.transaction([&] {
+        customer::holdAllocationKey(m_db, customer::AllocationKey::OnuMac, mac);
+        if (const auto holder = macHolder(mac, customerId)) {
+            r = {Outcome::HeldByOther, *holder};
+            return;
+        }
+        r.outcome = write();
+    });
+    return r;
 }
 
 } // namespace qvt::onu

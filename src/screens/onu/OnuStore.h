@@ -46,9 +46,21 @@ public:
 
     // Another customer that holds this ONU MAC on his inner-VLAN row, or nothing.
     std::optional<QString> macHolder(const QString &mac, const QString &customerId);
-    // Writes the MAC into the customer's inner-VLAN row unless another customer holds it by
-    // then; returns the rows changed.
-    int storeMac(const QString &customerId, const QString &mac);
+
+    struct MacUpdate {
+        enum class Outcome {
+            Stored,      // the customer's inner-VLAN row holds the MAC now
+            HeldByOther, // another customer's row holds it (holder): nothing was written
+            NoInnerVlan, // the customer has no inner-VLAN row
+        };
+        Outcome outcome = Outcome::NoInnerVlan;
+        QString holder;
+    };
+    // Writes the MAC into the customer's inner-VLAN row unless another customer holds it. The
+    // check and the write hold the MAC's allocation lock in one transaction, so that of two
+    // desks storing one MAC for two customers at once the second finds the first one's. An
+    // empty MAC, or "NA", binds nobody and is written without the check.
+    MacUpdate storeMac(const QString &customerId, const QString &mac);
 };
 
 } // namespace qvt::onu

@@ -1,11 +1,12 @@
 // Many desks taking from the shared pools at the same moment, each on its own connection in
-// its own thread, on SQLite and on PostgreSQL: no inner VLAN or voice IP is ever given twice,
-// no customer is stored without his VLAN, and every desk is told what really happened.
+// its own thread, on SQLite and on PostgreSQL: no inner VLAN, voice IP or ONU MAC is ever given
+// twice, no customer is stored without his VLAN, and every desk is told what really happened.
 #include "ProvisioningFixture.h"
 #include "TestContext.h"
 
 #include "screens/customer/CustomerStore.h"
 #include "screens/customer/VoipIpStore.h"
+#include "screens/onu/OnuStore.h"
 
 #include <QtTest>
 
@@ -233,6 +234,76 @@ private slots:
         }
         QCOMPARE(assigned, 3);
         QCOMPARE(tdb->scalar(QStringLiteral("select ID from VOIP where BNG='BNG-2'")), QStringLiteral("NA"));
+    }
+
+    // Eight desks store the same twenty ONU MACs at once, each for customers of its own (the
+    // ONU screen's MAC UPDATE): every MAC ends up on one customer only, the desk that stored it
+    // was told so, and every other desk was told who holds it.
+    void eightDesksNeverBindOneMacToTwoCustomers()
+    {
+        QVT_OPEN_DATABASE(tdb);
+        constexpr int kMacs = 20;
+        auto customer = [](int desk, int i) { return QStringLiteral("d%1-c%2@ftth").arg(desk).arg(i); };
+        auto macOf = [](int i) { return QStringLiteral("CC:2D:E0:0D:00:%1").arg(i, 2, 10, QLatin1Char('0')); };
+        QList<QVariantList> rows;
+        for (int desk = 0; desk < kDesks; ++desk) {
+            for (int i = 0; i < kMacs; ++i)
+                rows.append({"MP", "BHOPAL", "FTTH", kSite, "301", QString::number(100 + desk * kMacs + i), customer(desk, i),
+                             QStringLiteral("NA")});
+        }
+        tdb->insertRows(QStringLiteral("OLT"), {"circle", "SSA", "SERVICE", "SITE", "OUT_VLAN", "IN_VLAN", "ID", "MAC"}, rows);
+
+        struct Told {
+            QList<int> stored;           // the MACs the desk was told it stored
+            QMap<int, QString> holderOf; // the MACs it was refused, with the holder it was told
+            QString error;
+        };
+        std::vector<Told> told(kDesks);
+        std::latch start(kDesks);
+        std::vector<std::thread> threads;
+        for (int desk = 0; desk < kDesks; ++desk) {
+            threads.emplace_back([&, desk] {
+                start.arrive_and_wait();
+                try {
+                    for (int n = 0; n < kMacs; ++n) {
+                        const int i = (n + desk * 3) % kMacs;
+                        data::Db db = tdb->factory().open();
+                        onu::OnuStore store(db);
+                        const auto r = store.storeMac(customer(desk, i), macOf(i));
+                        if (r.outcome == onu::OnuStore::MacUpdate::Outcome::Stored)
+                            told[desk].stored << i;
+                        else if (r.outcome == onu::OnuStore::MacUpdate::Outcome::HeldByOther)
+                            told[desk].holderOf.insert(i, r.holder);
+                        else
+                            told[desk].error = QStringLiteral("no inner VLAN for ") + customer(desk, i);
+                    }
+                } catch (const ActionError &e) {
+                    told[desk].error = e.message();
+                }
+            });
+        }
+        for (auto &t : threads)
+            t.join();
+
+        QCOMPARE(tdb->select(QStringLiteral("select MAC, count(*) from OLT where MAC<>'NA' group by MAC having count(*) > 1")),
+                 QList<QStringList>());
+        for (int i = 0; i < kMacs; ++i) {
+            const auto holders = tdb->select(QStringLiteral("select ID from OLT where MAC=?"), {macOf(i)});
+            QCOMPARE(holders.size(), 1);
+            const QString holder = holders.first().first();
+            int storedBy = 0;
+            for (int desk = 0; desk < kDesks; ++desk) {
+                const Told &t = told[desk];
+                QVERIFY2(t.error.isEmpty(), qPrintable(t.error));
+                if (t.stored.contains(i)) {
+                    ++storedBy;
+                    QCOMPARE(holder, customer(desk, i));
+                } else {
+                    QCOMPARE(t.holderOf.value(i), holder);
+                }
+            }
+            QCOMPARE(storedBy, 1);
+        }
     }
 };
 

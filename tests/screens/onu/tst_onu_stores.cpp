@@ -114,10 +114,13 @@ private slots:
         QCOMPARE(store.macHolder(OnuFixture::mtnlMac.toLower(), OnuFixture::ravi), std::optional<QString>(OnuFixture::mtnl));
         QVERIFY(!store.macHolder(OnuFixture::mtnlMac, OnuFixture::mtnl));
         QVERIFY(!store.macHolder(QStringLiteral("NA"), OnuFixture::ravi));
-        QCOMPARE(store.storeMac(OnuFixture::ravi, OnuFixture::mtnlMac), 0);
+        using Outcome = OnuStore::MacUpdate::Outcome;
+        const auto held = store.storeMac(OnuFixture::ravi, OnuFixture::mtnlMac.toLower());
+        QCOMPARE(held.outcome, Outcome::HeldByOther);
+        QCOMPARE(held.holder, OnuFixture::mtnl);
         QCOMPARE(tdb->scalar(QStringLiteral("select MAC from OLT where ID=?"), {OnuFixture::ravi}), OnuFixture::raviMac);
-        QCOMPARE(store.storeMac(OnuFixture::ravi, QStringLiteral("CC:2D:E0:0C:99:5A")), 1);
-        QCOMPARE(store.storeMac(QStringLiteral("nobody"), QStringLiteral("CC:2D:E0:0C:98:5A")), 0);
+        QCOMPARE(store.storeMac(OnuFixture::ravi, QStringLiteral("CC:2D:E0:0C:99:5A")).outcome, Outcome::Stored);
+        QCOMPARE(store.storeMac(QStringLiteral("nobody"), QStringLiteral("CC:2D:E0:0C:98:5A")).outcome, Outcome::NoInnerVlan);
         QCOMPARE(tdb->scalar(QStringLiteral("select count(*) from OLT where MAC='NA' and ID='NA'")), QStringLiteral("2"));
     }
 
@@ -236,6 +239,7 @@ private slots:
         store.add(QStringLiteral("NEW ONE"), QStringLiteral("99"), QString());
         QCOMPARE(tdb->scalar(QStringLiteral("select AREA from engineer where Engineer='NEW ONE'")), QString());
     }
+
 };
 
 QVT_TEST_MAIN(TestOnuStores)
