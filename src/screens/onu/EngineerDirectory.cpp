@@ -63,8 +63,9 @@ void EngineerDirectory::addEngineer()
 
 void EngineerDirectory::updatePhone()
 {
-    const QString name = ui->Text1->text();
-    if (name.trimmed().isEmpty()) {
+    // The typed name is trimmed as the listed names are.
+    const QString name = ui->Text1->text().trimmed();
+    if (name.isEmpty()) {
         m_ctx.messages.info(titles::Zaru, QStringLiteral("PLEASE ENTER THE ENGINEER NAME"));
         return;
     }
@@ -73,13 +74,13 @@ void EngineerDirectory::updatePhone()
         if (store.setPhone(name, phone) > 0)
             reply.info(titles::Zaru, QStringLiteral("DATA UPDATED SUCCESSFULY"));
         else
-            reply.info(titles::Zaru, QStringLiteral("NO ENGINEER NAMED ") + name.trimmed());
+            reply.info(titles::Zaru, QStringLiteral("NO ENGINEER NAMED ") + name);
     });
 }
 
 void EngineerDirectory::searchEngineer()
 {
-    const QString name = ui->Text1->text();
+    const QString name = ui->Text1->text().trimmed();
     act<EngineerStore>([&](EngineerStore &store) {
         if (const auto engineer = store.find(name))
             ui->Text2->setText(engineer->phone);

@@ -6,11 +6,12 @@ namespace qvt::onu {
 
 QStringList EngineerStore::names() { return m_db.column(QStringLiteral("SELECT * FROM engineer"), {}, 0, true); }
 
+// The names are trimmed here, not by the statements: LTRIM and RTRIM remove blanks only, so a
+// name listed without its carriage return would match no row. The directory is a short list.
 std::optional<EngineerStore::Engineer> EngineerStore::find(const QString &name)
 {
-    // The database narrows the rows down without regard to case; the name must match with case.
     std::optional<Engineer> found;
-    m_db.each(QStringLiteral("SELECT * FROM engineer WHERE LTRIM(RTRIM(Engineer))=?"), {name}, [&](const data::Row &row) {
+    m_db.each(QStringLiteral("SELECT * FROM engineer"), {}, [&](const data::Row &row) {
         if (row.trimmed(0) == name)
             found = Engineer{row.trimmed(0), row.trimmed(1)};
     });
@@ -25,7 +26,23 @@ void EngineerStore::add(const QString &name, const QString &phone, const QString
 
 int EngineerStore::setPhone(const QString &name, const QString &phone)
 {
-    return m_db.exec(QStringLiteral("UPDATE engineer set Phone=? where LTRIM(RTRIM(Engineer))=?"), {phone, name});
+    // The rows are then updated by their names as stored, compared byte for byte.
+    QStringList stored;
+    m_db.each(QStringLiteral("SELECT Engineer FROM engineer"), {}, [&](const data::Row &row) {
+        if (row.trimmed(0).compare(name, Qt::CaseInsensitive) == 0 && !stored.contains(row.text(0)))
+            stored << row.text(0);
+    });
+    if (stored.isEmpty())
+        return 0;
+    QVariantList params{phone};
+    QStringList marks;
+    for (const QString &n : stored) {
+        params << n;
+        marks << QStringLiteral("?");
+    }
+    return m_db.exec(QStringLiteral("UPDATE engineer set Phone=? where Engineer COLLATE Latin1_General_BIN2 IN (%1)")
+                         .arg(marks.join(u',')),
+                     params);
 }
 
 } // namespace qvt::onu

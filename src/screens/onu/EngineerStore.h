@@ -9,8 +9,10 @@
 
 namespace qvt::onu {
 
-// The statements of the engineer directory (Form7). Stored names may carry blanks around
-// them: names are compared and listed trimmed.
+// The statements of the engineer directory (Form7). Stored names may carry white space around
+// them (blanks, and a tab or line end from an imported list): names are listed, compared and
+// updated by one rule, the stored name with white space removed at both ends (as
+// QString::trimmed does), and the stored names stay as they are.
 class EngineerStore : public data::Store {
 public:
     using Store::Store;
@@ -26,8 +28,8 @@ public:
     std::optional<Engineer> find(const QString &name);
     // Adds an engineer; the area may be empty.
     void add(const QString &name, const QString &phone, const QString &area);
-    // Gives the engineers of this name (stored name trimmed) the phone number; returns the
-    // rows changed.
+    // Gives the engineers whose trimmed name is this name (without regard to case, as the
+    // database compares names) the phone number; returns the rows changed.
     int setPhone(const QString &name, const QString &phone);
 };
 

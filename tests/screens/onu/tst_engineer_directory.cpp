@@ -122,6 +122,44 @@ private slots:
         QCOMPARE(d.t.messages.shown().last().text, QStringLiteral("PLEASE ENTER THE ENGINEER NAME"));
         QCOMPARE(d.phoneOf(QStringLiteral("PRITI KAUR")), QStringLiteral("9815012345"));
     }
+
+    // A listed engineer can be chosen, searched and updated, whatever white space his stored
+    // name carries and whatever blanks are typed around the name.
+    void engineersAreFoundByTheirListedName_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("carriage return stored") << "SUNIL YADAV\r" << "SUNIL YADAV";
+        QTest::newRow("line end stored") << "SUNIL YADAV\r\n" << "SUNIL YADAV";
+        QTest::newRow("tab stored") << "\tSUNIL YADAV" << "SUNIL YADAV";
+        QTest::newRow("blanks typed") << "SUNIL YADAV" << "  SUNIL YADAV ";
+        QTest::newRow("blanks stored and typed") << " SUNIL YADAV  " << "SUNIL YADAV ";
+        QTest::newRow("carriage return stored, blanks typed") << "SUNIL YADAV\r" << " SUNIL YADAV";
+    }
+    void engineersAreFoundByTheirListedName()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        EngineerData data;
+        data.db->insertRows(QStringLiteral("engineer"), {QStringLiteral("Engineer"), QStringLiteral("Phone"), QStringLiteral("AREA")},
+                            {{stored, QStringLiteral("9810077777"), QStringLiteral("")}});
+        test::ScreenFixture<onu::EngineerDirectory> d(*data.db);
+        QCOMPARE(d.entries("Combo1"), QStringList({"Ravi", "PRITI KAUR", "SUNIL YADAV"}));
+        QVERIFY(d.choose("Combo1", QStringLiteral("SUNIL YADAV")));
+        QCOMPARE(d.shown("Text1"), QStringLiteral("SUNIL YADAV"));
+        QCOMPARE(d.shown("Text2"), QStringLiteral("9810077777"));
+
+        d.type("Text1", typed);
+        d.type("Text2", QString());
+        d.click("Command3");
+        QCOMPARE(d.shown("Text2"), QStringLiteral("9810077777"));
+
+        d.type("Text2", QStringLiteral("011-777"));
+        d.click("Command2");
+        QCOMPARE(d.t.messages.last(), QStringLiteral("DATA UPDATED SUCCESSFULY"));
+        QCOMPARE(data.db->select(QStringLiteral("select Engineer, Phone from engineer where Phone='011-777'")),
+                 QList<QStringList>({{stored, QStringLiteral("011-777")}}));
+    }
 };
 
 QVT_TEST_MAIN(TestEngineerDirectory)

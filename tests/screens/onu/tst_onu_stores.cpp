@@ -240,6 +240,35 @@ private slots:
         QCOMPARE(tdb->scalar(QStringLiteral("select AREA from engineer where Engineer='NEW ONE'")), QString());
     }
 
+    // One trimming rule on every side: a name stored with blanks, a tab, a carriage return or a
+    // line feed around it is listed, found and updated by its trimmed name, and the stored
+    // name stays as it was.
+    void engineerNamesWithWhiteSpaceAroundThem_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("trailing blanks") << "SUNIL YADAV  ";
+        QTest::newRow("leading blanks") << "  SUNIL YADAV";
+        QTest::newRow("carriage return") << "SUNIL YADAV\r";
+        QTest::newRow("line end") << "SUNIL YADAV\r\n";
+        QTest::newRow("tab") << "\tSUNIL YADAV";
+        QTest::newRow("no-break space") << QStringLiteral("SUNIL YADAV\u00a0");
+    }
+    void engineerNamesWithWhiteSpaceAroundThem()
+    {
+        QFETCH(QString, stored);
+        QVT_OPEN_DATABASE(tdb);
+        tdb->insertRows(QStringLiteral("engineer"), {QStringLiteral("Engineer"), QStringLiteral("Phone"), QStringLiteral("AREA")},
+                        {{stored, QStringLiteral("9810000001"), QStringLiteral("NORTH")},
+                         {QStringLiteral("SUNIL YADAVA"), QStringLiteral("9810000002"), QStringLiteral("")}});
+        data::Db db = tdb->open();
+        EngineerStore store(db);
+        QCOMPARE(store.names(), QStringList({"SUNIL YADAV", "SUNIL YADAVA"}));
+        QCOMPARE(store.find(QStringLiteral("SUNIL YADAV"))->phone, QStringLiteral("9810000001"));
+        QCOMPARE(store.setPhone(QStringLiteral("SUNIL YADAV"), QStringLiteral("011-555")), 1);
+        QCOMPARE(store.setPhone(QStringLiteral("sunil yadav"), QStringLiteral("011-556")), 1); // as the database compares
+        QCOMPARE(tdb->select(QStringLiteral("select Engineer, Phone from engineer order by Phone")),
+                 QList<QStringList>({{stored, QStringLiteral("011-556")}, {QStringLiteral("SUNIL YADAVA"), QStringLiteral("9810000002")}}));
+    }
 };
 
 QVT_TEST_MAIN(TestOnuStores)
