@@ -18,6 +18,18 @@ inline bool isDigitsOnly(const QString &text)
     return true;
 }
 
+// True when a stored contact mobile names nobody to send to: nothing but blanks, or the number
+// 0 ("0", " 0", "000"), as which a contact without a mobile is stored. No SMS, WhatsApp or
+// hook request goes out for it.
+inline bool namesNoMobile(const QString &stored)
+{
+    for (const QChar c : stored) {
+        if (!c.isSpace() && c != u'0')
+            return false;
+    }
+    return true;
+}
+
 inline const QString kMobileDigitsOnly = QStringLiteral("PLEASE ENTER THE MOBILE NUMBER IN DIGITS ONLY");
 inline const QString kNumberDigitsOnly = QStringLiteral("PLEASE ENTER THE NUMBER IN DIGITS ONLY");
 

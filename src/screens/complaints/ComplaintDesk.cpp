@@ -396,10 +396,13 @@ void ComplaintDesk::closeComplaint()
     if (!closed)
         return;
     // The customer is told through the complaint-closed hook; the request is not waited for and
-    // a hook that cannot be reached leaves the complaint closed.
-    skip([&] {
-        net::Notifications(m_ctx.settings, m_ctx.http, m_ctx.mailer).NotifyComplaintClosed(ui->Text9->text(), numberText.trimmed());
-    });
+    // a hook that cannot be reached leaves the complaint closed. A complaint without a mobile
+    // tells nobody.
+    if (!namesNoMobile(ui->Text9->text())) {
+        skip([&] {
+            net::Notifications(m_ctx.settings, m_ctx.http, m_ctx.mailer).NotifyComplaintClosed(ui->Text9->text(), numberText.trimmed());
+        });
+    }
     m_ctx.messages.info(titles::Qvt, QStringLiteral("CLOSED SUCCESSFULLY"));
     ui->Command2->setEnabled(false);
     ui->Command3->setEnabled(false);

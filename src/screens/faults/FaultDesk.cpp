@@ -8,6 +8,7 @@
 #include "data/DateTexts.h"
 #include "net/Mailer.h"
 #include "net/Notifications.h"
+#include "screens/common/NumberRules.h"
 #include "screens/faults/CircleDirectory.h"
 #include "screens/faults/EquipmentDirectory.h"
 #include "screens/faults/SsaDirectory.h"
@@ -79,6 +80,8 @@ FaultDesk::~FaultDesk() = default;
 
 QString FaultDesk::mobileDigits(const QString &stored)
 {
+    if (namesNoMobile(stored))
+        return {};
     QString digits;
     for (const QChar c : stored) {
         if (c.isSpace())

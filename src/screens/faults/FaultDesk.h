@@ -23,7 +23,7 @@ public:
     ~FaultDesk() override;
 
     // A stored mobile number as the gateways take it: its digits, blanks removed; empty when
-    // the text holds anything else, or nothing.
+    // the text holds anything else, nothing, or the number 0 (no mobile).
     static QString mobileDigits(const QString &stored);
     // A ";"-separated address list without its empty entries.
     static QString addressList(const QString &joined);

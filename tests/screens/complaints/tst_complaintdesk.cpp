@@ -381,6 +381,28 @@ private slots:
         QCOMPARE(d.t.messages.errors(), 0);
     }
 
+    // A complaint whose mobile is the number 0 (a customer without one) is closed without a
+    // notification: there is nobody to send it to.
+    void aComplaintOfNoMobileIsClosedWithoutNotification_data()
+    {
+        QTest::addColumn<QString>("mobile");
+        QTest::newRow("0") << "0";
+        QTest::newRow("blank and 0") << " 0";
+        QTest::newRow("empty") << "";
+    }
+    void aComplaintOfNoMobileIsClosedWithoutNotification()
+    {
+        QFETCH(QString, mobile);
+        Desk d;
+        d.t.settings.set(keys::HookHost, QStringLiteral("hook.example"));
+        d.db->open().exec(QStringLiteral("update complain set mobile=? where ID=?"), {mobile, d.fixture.openNumber});
+        d.loadComplaint(QString::number(d.fixture.openNumber));
+        d.click("Command3");
+        QCOMPARE(d.t.messages.texts(), QStringList{QStringLiteral("CLOSED SUCCESSFULLY")});
+        QCOMPARE(d.db->scalar(QStringLiteral("select status from complain where ID=?"), {d.fixture.openNumber}), QStringLiteral("CLOSED"));
+        QVERIFY(d.t.http.detached.isEmpty());
+    }
+
     void closeReportsSuccessWhenTheHookCannotBeReached()
     {
         Desk d; // no hook host configured

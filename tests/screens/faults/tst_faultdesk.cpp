@@ -437,6 +437,11 @@ private slots:
         QTest::newRow("words") << "n/a" << "";
         QTest::newRow("a dash") << "9829-011111" << "";
         QTest::newRow("a decimal point") << "9829011111.0" << "";
+        // The number 0, as a contact without a mobile is stored, names nobody.
+        QTest::newRow("zero") << "0" << "";
+        QTest::newRow("zero after a blank") << " 0" << "";
+        QTest::newRow("zeros") << "00 000" << "";
+        QTest::newRow("a leading zero") << "09829011111" << "09829011111";
     }
     void mobileDigits()
     {
@@ -448,7 +453,9 @@ private slots:
     void emptyAndUnusableContactsAreSkipped()
     {
         Desk d([](TestContext &t) { t.settings.set(keys::FaultUpdateCcList, QString()); });
-        // AJMER: the FE's number, a TX number "n/a" and nothing else; the circle head's number.
+        // AJMER: the FE's number, a TX number "n/a", a BB number and a GM number that are the
+        // number 0, nothing else; the circle head's number.
+        d.db->open().exec("update ssa set SDE_BB_MOBILE='0', GM_MOBILE=' 0' where SSA='AJMER'");
         d.load(d.openAjmer);
         d.type("Text2", "update");
         d.t.messages.answerNext(true);
