@@ -124,10 +124,10 @@ void FaultDesk::showSiteState()
 
 QString FaultDesk::operatorName(FaultStore &store)
 {
-    if (const auto name = store.userAtMachine(m_ctx.machine.machineMac()))
-        m_operatorName = *name;
-    if (m_operatorName.isEmpty())
-        return m_ctx.session.UserName;
+    // The user logged in on this computer; where no CRM row holds its MAC (or it has none),
+    // the user logged in in this program.
+    const auto name = store.userAtMachine(m_ctx.machine.machineMac());
+    m_operatorName = name && !name->isEmpty() ? *name : m_ctx.session.UserName;
     return m_operatorName;
 }
 

@@ -30,6 +30,8 @@ std::optional<FaultStore::SiteDetails> FaultStore::siteDetails(const QString &ci
 
 std::optional<QString> FaultStore::userAtMachine(const QString &mac)
 {
+    if (mac.trimmed().isEmpty())
+        return std::nullopt;
     const auto row = m_db.lastRow(QStringLiteral("SELECT * FROM CRM WHERE MAC=?"), {mac});
     if (!row)
         return std::nullopt;

@@ -60,7 +60,8 @@ public:
     std::optional<SiteDetails> siteDetails(const QString &circle, const QString &ssa, const QString &site);
 
     // The name (column 0 of CRM) of the user logged in on the computer with this MAC; the
-    // last row wins.
+    // last row wins. An empty MAC names no computer: nothing (a row with an empty MAC is
+    // another user's, logged in from a computer without one).
     std::optional<QString> userAtMachine(const QString &mac);
 
     // Stores a new OPEN fault and returns its number, taken from the insert itself.

@@ -495,14 +495,35 @@ private slots:
         QCOMPARE(d.stored("STATUS", n), QStringLiteral("OPEN"));
     }
 
+    // The fault is signed by the user logged in on this computer; a computer whose MAC no CRM
+    // row holds, or that has no MAC at all, signs with the user of this program run, never with
+    // another user whose row holds an empty MAC (logged in from a computer without one).
+    void operatorIsTheLoggedInUserWhenTheMachineIsUnknown_data()
+    {
+        QTest::addColumn<QStringList>("macs");
+        QTest::addColumn<QString>("signedBy");
+        QTest::newRow("MAC of no row") << QStringList{QString(), "02:00:00:00:00:01"} << "SESSION USER";
+        QTest::newRow("no MAC") << QStringList{QString()} << "SESSION USER";
+        QTest::newRow("no adapter list") << QStringList{} << "SESSION USER";
+        QTest::newRow("MAC of the desk's row") << QStringList{QString(), FaultFixture::mac} << "ASHA NOC";
+    }
     void operatorIsTheLoggedInUserWhenTheMachineIsUnknown()
     {
-        Desk d([](TestContext &t) { t.machine.macs = {QString(), QStringLiteral("02:00:00:00:00:01")}; });
+        QFETCH(QStringList, macs);
+        QFETCH(QString, signedBy);
+        Desk d([&](TestContext &t) { t.machine.macs = macs; });
+        d.db->insertUsers({{QStringLiteral("OTHER USER"), QStringLiteral("9876500002"), QStringLiteral("x"), QString()}});
         d.select("RAJASTHAN", "KOTA", "KOTA-17");
         d.t.messages.answerNext(false);
         d.click("Command1");
         const qint64 n = d.db->scalar("select max([FAULT ID]) from BTS_FAULT").toLongLong();
-        QVERIFY2(d.stored("FAULT", n).contains("FAULT OPEN BY: SESSION USER\r\n"), qPrintable(d.stored("FAULT", n)));
+        QVERIFY2(d.stored("FAULT", n).contains("FAULT OPEN BY: " + signedBy + "\r\n"), qPrintable(d.stored("FAULT", n)));
+
+        d.load(n);
+        d.type("Text2", "checked");
+        d.t.messages.answerNext(false);
+        d.click("Command2");
+        QVERIFY2(d.stored("FAULT", n).endsWith(" UPDATE BY " + signedBy + "\r\nUPDATE: checked"), qPrintable(d.stored("FAULT", n)));
     }
 
     void closeRefusesOrAsksFirst_data()
