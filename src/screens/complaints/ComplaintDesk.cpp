@@ -269,10 +269,9 @@ void ComplaintDesk::loadComplaint()
 
 void ComplaintDesk::enableComplaintButtons(const QString &status)
 {
-    // A closed complaint is neither updated nor closed again from the desk.
-    const bool closed = ComplaintStore::isClosed(status);
-    ui->Command2->setEnabled(!closed);
-    ui->Command3->setEnabled(!closed);
+    // A closed complaint is not closed again from the desk; an update reopens it.
+    ui->Command2->setEnabled(true);
+    ui->Command3->setEnabled(!ComplaintStore::isClosed(status));
 }
 
 void ComplaintDesk::showStoredComplaint(ComplaintStore &store, const QString &numberText)
@@ -349,6 +348,7 @@ void ComplaintDesk::updateComplaint()
             const qint64 number = *ComplaintStore::complaintNumber(numberText);
             if (store.appendUpdate(number, block, pendingSince(*c, now), ui->Combo2->currentText()) > 0) {
                 showStoredComplaint(store, numberText);
+                enableComplaintButtons(ui->Label34->text()); // a closed complaint is open again
                 // The remark is in the history now; a second UPDATE must not add it again.
                 ui->Text10->clear();
                 reply.info(titles::QvtCrm, QStringLiteral("COMPLAINT UPDATED"));

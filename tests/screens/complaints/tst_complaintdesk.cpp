@@ -203,8 +203,8 @@ private slots:
         QVERIFY2(m.isEmpty(), qPrintable(m));
         QCOMPARE(d.entries("Combo3"), QStringList({"ENG A ", "ENG B"}));
         QCOMPARE(d.gridColumn(0).size(), 2);
-        // The complaint is closed: neither updated nor closed again from here.
-        QVERIFY(!d.get<QPushButton>("Command2")->isEnabled());
+        // The complaint is closed: not closed again, but an update reopens it.
+        QVERIFY(d.get<QPushButton>("Command2")->isEnabled());
         QVERIFY(!d.get<QPushButton>("Command3")->isEnabled());
 
         // Enter in the search box moves to the next box, never onto a button.
@@ -381,6 +381,32 @@ private slots:
         QCOMPARE(d.t.messages.errors(), 0);
     }
 
+    // UPDATE reopens a closed complaint: it becomes OPEN with the remark appended and keeps its
+    // close date; being open again, it can be closed again.
+    void anUpdateReopensAClosedComplaint()
+    {
+        Desk d;
+        const int number = d.fixture.closedNumber;
+        const QString closeDate = d.db->scalar(QStringLiteral("select [close date] from complain where ID=?"), {number});
+        d.loadComplaint(QString::number(number));
+        QVERIFY(d.get<QPushButton>("Command2")->isEnabled());
+        QVERIFY(!d.get<QPushButton>("Command3")->isEnabled());
+
+        d.type("Text10", QStringLiteral("no speed again"));
+        d.choose("Combo2", QStringLiteral("SITE DOWN"));
+        d.click("Command2");
+        QCOMPARE(d.lastMessage(), msg("QVT CRM", QStringLiteral("COMPLAINT UPDATED")));
+        const QString description =
+            QStringLiteral("DDOS@1-Feb-22 9:0 AM Closed by: DESK1@5-Mar-22 3:7 PM Update by: ASHA VERMA@Update: no speed again");
+        QCOMPARE(d.db->select(QStringLiteral("select status, description, [close date], ne, cat from complain where ID=?"), {number})
+                     .first(),
+                 QStringList({"OPEN", description, closeDate, "DESK1", "SITE DOWN"}));
+        QCOMPARE(d.shown("Label34"), QStringLiteral("OPEN"));
+        QCOMPARE(d.shown("Label7"), description);
+        QVERIFY(d.get<QPushButton>("Command2")->isEnabled());
+        QVERIFY(d.get<QPushButton>("Command3")->isEnabled());
+    }
+
     // A complaint whose mobile is the number 0 (a customer without one) is closed without a
     // notification: there is nobody to send it to.
     void aComplaintOfNoMobileIsClosedWithoutNotification_data()
@@ -416,16 +442,16 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), d.get<QWidget>("Text3"));
     }
 
-    // A closed complaint is not closed again: the desk offers neither button for it, and the
-    // statement leaves it alone when a second press comes all the same (another desk, an old
-    // screen), so the close date and the closing credit stay the first closer's.
+    // A closed complaint is not closed again: the desk does not offer CLOSED COMPLAIN for it,
+    // and the statement leaves it alone when a second press comes all the same (another desk,
+    // an old screen), so the close date and the closing credit stay the first closer's.
     void closedComplaintIsNotClosedAgain()
     {
         Desk d;
         const QString number = QString::number(d.fixture.closedNumber);
         d.loadComplaint(number);
         QCOMPARE(d.shown("Label34"), QStringLiteral("CLOSED"));
-        QVERIFY(!d.get<QPushButton>("Command2")->isEnabled());
+        QVERIFY(d.get<QPushButton>("Command2")->isEnabled());
         QVERIFY(!d.get<QPushButton>("Command3")->isEnabled());
 
         const auto before = d.db->select(QStringLiteral("select * from complain order by ID"));
