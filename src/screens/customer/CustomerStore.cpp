@@ -121,7 +121,9 @@ RegistrationResult CustomerStore::registerCustomer(const NewCustomer &c, const Q
             r.heldInnerVlan = held->innerVlan;
             return;
         }
-        if (macFound == c.mac) {
+        // The same MAC in other capitals is the same ONU (the statement found it without
+        // regard to case): it is refused as well.
+        if (macFound && macFound->compare(c.mac, Qt::CaseInsensitive) == 0) {
             r.outcome = Outcome::MacBound;
             r.holder = macHolder;
             return;

@@ -188,6 +188,9 @@ private slots:
         QTest::newRow("MAC bound elsewhere") << "" << id << "AA:BB:CC:DD:EE:01" << ""
                                              << QStringList{"THIS MAC ALREADY BINDED WITH taken@ftth"} << false << "101"
                                              << "taken@ftth";
+        QTest::newRow("MAC bound elsewhere, typed in other capitals")
+            << "" << id << "aa:bb:cc:dd:ee:01" << "" << QStringList{"THIS MAC ALREADY BINDED WITH taken@ftth"} << false
+            << "101" << "taken@ftth";
         QTest::newRow("typed-over VLAN of another customer")
             << "" << id << "" << "105"
             << QStringList{"INNER VLAN 105 OF BPL-OLT-1 IS ALREADY GIVEN TO taken@ftth." + next} << false << "101" << "ADDRESS";
