@@ -9,8 +9,11 @@ namespace {
 
 // "Not closed" is written as two ranges (below and above CLOSED, in the column's collation)
 // rather than "<>": the same rows, but the status index can serve them, so the open faults
-// are found without reading every closed one.
+// are found without reading every closed one. In number order, oldest first: the number is
+// the table's key, so the grid reads on after the last fault it holds.
+const QString kOpenFaults = QStringLiteral("select * from BTS_FAULT where ");
 const QString kNotClosed = QStringLiteral("(STATUS<'CLOSED' OR STATUS>'CLOSED')");
+const QList<data::SortColumn> kByNumber = {{QStringLiteral("[FAULT ID]"), false, false}};
 
 } // namespace
 
@@ -105,17 +108,17 @@ int FaultStore::close(qint64 number, const QString &entry, const QDateTime &clos
 
 data::Statement FaultStore::openFaults()
 {
-    return {QStringLiteral("select * from BTS_FAULT where ") + kNotClosed, {}};
+    return data::Statement::ordered(kOpenFaults + kNotClosed, {}, kByNumber);
 }
 
 data::Statement FaultStore::openFaultsOfCircle(const QString &circle)
 {
-    return {QStringLiteral("select * from BTS_FAULT where CIRCLE=? AND ") + kNotClosed, {circle}};
+    return data::Statement::ordered(kOpenFaults + QStringLiteral("CIRCLE=? AND ") + kNotClosed, {circle}, kByNumber);
 }
 
 data::Statement FaultStore::openFaultsOfSsa(const QString &ssa)
 {
-    return {QStringLiteral("select * from BTS_FAULT where SSA=? AND ") + kNotClosed, {ssa}};
+    return data::Statement::ordered(kOpenFaults + QStringLiteral("SSA=? AND ") + kNotClosed, {ssa}, kByNumber);
 }
 
 } // namespace qvt
