@@ -7,12 +7,12 @@ namespace qvt {
 
 namespace {
 
-// "Not closed" is written as two ranges (below and above CLOSED, in the column's collation)
-// rather than "<>": the same rows, but the status index can serve them, so the open faults
-// are found without reading every closed one. In number order, oldest first: the number is
-// the table's key, so the grid reads on after the last fault it holds.
+// The open faults in number order, oldest first (the number is the table's key): the indexes
+// of the open faults alone (all, by circle, by SSA) hold them in this order, so that the grid
+// reads its first rows, and each further batch after the last number it holds, without
+// reading the closed ones.
 const QString kOpenFaults = QStringLiteral("select * from BTS_FAULT where ");
-const QString kNotClosed = QStringLiteral("(STATUS<'CLOSED' OR STATUS>'CLOSED')");
+const QString kNotClosed = QStringLiteral("STATUS<>'CLOSED'");
 const QList<data::SortColumn> kByNumber = {{QStringLiteral("[FAULT ID]"), false, false}};
 
 } // namespace
