@@ -72,7 +72,7 @@ void searchUser(const data::ConnectionFactory &f, const QString &key, QueryResul
     benchmark::DoNotOptimize(store.site(customer->ap.trimmed()));
     benchmark::DoNotOptimize(store.openComplaintOf(id));
     const auto q = ComplaintStore::complaintHistory(id);
-    history.bind(db, q.sql, q.params);
+    history.bind(db, q);
     benchmark::DoNotOptimize(store.onuMac(id));
 }
 
@@ -114,7 +114,7 @@ void loadComplaint(const data::ConnectionFactory &f, const QString &number, Quer
     if (!c)
         return;
     const auto q = ComplaintStore::complaintHistory(c->userId.trimmed());
-    history.bind(db, q.sql, q.params);
+    history.bind(db, q);
     benchmark::DoNotOptimize(store.network().engineersOfCluster(c->circle, c->ssa));
 }
 
@@ -231,7 +231,7 @@ void BM_Board(benchmark::State &state, int customers, const BoardCase &c)
         if (c.circles)
             benchmark::DoNotOptimize(store.network().circles(NetworkDirectory::Trim::Yes));
         const auto q = c.query(i);
-        grid.bind(db, q.sql, q.params);
+        grid.bind(db, q);
         if (c.circleList)
             benchmark::DoNotOptimize(store.network().clusters(circleOf(i)));
         rows = grid.dataRowCount();
@@ -272,7 +272,7 @@ void BM_NocPerformance(benchmark::State &state, int customers)
         data::Db db = f.open();
         ComplaintStore store(db);
         const auto q = ComplaintStore::closersInRange(start, end);
-        grid.bind(db, q.sql, q.params);
+        grid.bind(db, q);
         benchmark::DoNotOptimize(store.loggedInRange(start, end));
         benchmark::DoNotOptimize(store.closedInRange(start, end));
         benchmark::DoNotOptimize(store.openLoggedBefore(start));

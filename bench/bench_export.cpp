@@ -46,9 +46,11 @@ namespace {
 
 constexpr int kColumns = 14;
 
-const QString kQuery = QStringLiteral(
-    "select ID,name,mobile,[issue date],description,status,[close date],ssa,fe,[fe mob],pending,address,"
-    "[user id],circle from complain order by ID");
+// In number order, as a grid reads it as the view needs it.
+const data::Statement kQuery = data::Statement::ordered(
+    QStringLiteral("select ID,name,mobile,[issue date],description,status,[close date],ssa,fe,[fe mob],pending,address,"
+                   "[user id],circle from complain"),
+    {}, {{QStringLiteral("ID"), false, false}});
 
 // Resident memory in MiB from /proc/self/status ("VmRSS" now, "VmHWM" the peak).
 double statusMb(const char *field)
@@ -153,7 +155,7 @@ std::unique_ptr<QueryResultModel> readGrid(int rows)
 {
     auto model = std::make_unique<QueryResultModel>();
     data::Db db = Fixture::get(rows).factory->open();
-    model->bind(db, kQuery, {});
+    model->bind(db, kQuery);
     model->fetchAll();
     return model;
 }
@@ -178,7 +180,7 @@ void BM_ExportGrid(benchmark::State &state)
         {
             QueryResultModel model;
             data::Db db = f.factory->open();
-            model.bind(db, kQuery, {});
+            model.bind(db, kQuery);
             exporter.exportGrid(model, QStringLiteral("Form4"));
         }
         memory.report(state);

@@ -70,14 +70,14 @@ void cascadeStep(const data::ConnectionFactory &f, Step step, int s, QueryResult
     case Step::Circle: {
         benchmark::DoNotOptimize(store.network().ssas(circle, NetworkDirectory::Trim::Yes));
         const auto q = FaultStore::openFaultsOfCircle(circle);
-        grid.bind(db, q.sql, q.params);
+        grid.bind(db, q);
         benchmark::DoNotOptimize(grid.rowCount());
         break;
     }
     case Step::Ssa: {
         benchmark::DoNotOptimize(store.network().accessSites(circle, ssa));
         const auto q = FaultStore::openFaultsOfSsa(ssa);
-        grid.bind(db, q.sql, q.params);
+        grid.bind(db, q);
         benchmark::DoNotOptimize(grid.rowCount());
         break;
     }
@@ -168,7 +168,7 @@ void BM_DeskLoad(benchmark::State &state, int customers)
         FaultStore store(db);
         benchmark::DoNotOptimize(store.network().circles(NetworkDirectory::Trim::Yes));
         const auto q = FaultStore::openFaults();
-        grid.bind(db, q.sql, q.params);
+        grid.bind(db, q);
         rows = grid.rowCount();
     }
     state.counters["rows"] = rows;
@@ -212,7 +212,7 @@ void BM_Sla(benchmark::State &state, int customers, const SlaCase &c, bool count
             if (submit)
                 benchmark::DoNotOptimize(store.serverNow()); // the day is the server's (the network's is fixed below)
             const auto q = c.query(i++);
-            grid.bind(db, q.sql, q.params);
+            grid.bind(db, q);
             if (c.lists) {
                 benchmark::DoNotOptimize(store.reasons());
                 benchmark::DoNotOptimize(store.network().circles(NetworkDirectory::Trim::Yes));

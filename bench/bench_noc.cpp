@@ -56,9 +56,9 @@ void showDashboard(const data::ConnectionFactory &factory)
     const NocStore::AgeLimits limits{bench::kGeneratedAt, 24};
     const NocFigures figures = readNocFigures(store, kPeriod, all, limits);
     QueryResultModel availability, bySsa, byEngineer;
-    availability.show(figures.availability, factory, figures.availabilityStatement.sql, figures.availabilityStatement.params);
-    bySsa.show(figures.bySsa, factory, figures.bySsaStatement.sql, figures.bySsaStatement.params);
-    byEngineer.show(figures.byEngineer, factory, figures.byEngineerStatement.sql, figures.byEngineerStatement.params);
+    availability.show(figures.availability, factory, figures.availabilityStatement);
+    bySsa.show(figures.bySsa, factory, figures.bySsaStatement);
+    byEngineer.show(figures.byEngineer, factory, figures.byEngineerStatement);
     benchmark::DoNotOptimize(figures.outages.size() + figures.logged.size() + figures.closed.size());
     if (availability.dataRowCount() == 0)
         throw std::runtime_error("no access point listed");

@@ -224,6 +224,11 @@ CREATE INDEX ix_bts_fault_status ON bts_fault(status);
 -- The fault desk's open faults of a circle or an SSA.
 CREATE INDEX ix_bts_fault_circle ON bts_fault(circle, status);
 CREATE INDEX ix_bts_fault_ssa ON bts_fault(ssa, status);
+-- The fault desk's grid: the open faults (all, of a circle, of an SSA) in number order
+-- without the closed ones; further rows are read after the last number the grid holds.
+CREATE INDEX ix_bts_fault_open ON bts_fault("fault id") WHERE status <> 'CLOSED';
+CREATE INDEX ix_bts_fault_open_circle ON bts_fault(circle, "fault id") WHERE status <> 'CLOSED';
+CREATE INDEX ix_bts_fault_open_ssa ON bts_fault(ssa, "fault id") WHERE status <> 'CLOSED';
 
 CREATE TABLE bts (
     id text COLLATE qvt_ci,                 -- 0 tunnel id
@@ -284,4 +289,4 @@ CREATE TABLE ap_rfo (
 CREATE TABLE schema_version (
     version INTEGER NOT NULL
 );
-INSERT INTO schema_version (version) VALUES (3);
+INSERT INTO schema_version (version) VALUES (4);

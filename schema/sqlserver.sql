@@ -220,6 +220,11 @@ CREATE INDEX ix_bts_fault_status ON BTS_FAULT(STATUS);
 -- The fault desk's open faults of a circle or an SSA.
 CREATE INDEX ix_bts_fault_circle ON BTS_FAULT(CIRCLE, STATUS);
 CREATE INDEX ix_bts_fault_ssa ON BTS_FAULT(SSA, STATUS);
+-- The fault desk's grid: the open faults (all, of a circle, of an SSA) in number order
+-- without the closed ones; further rows are read after the last number the grid holds.
+CREATE INDEX ix_bts_fault_open ON BTS_FAULT([FAULT ID]) WHERE STATUS <> 'CLOSED';
+CREATE INDEX ix_bts_fault_open_circle ON BTS_FAULT(CIRCLE, [FAULT ID]) WHERE STATUS <> 'CLOSED';
+CREATE INDEX ix_bts_fault_open_ssa ON BTS_FAULT(SSA, [FAULT ID]) WHERE STATUS <> 'CLOSED';
 
 CREATE TABLE bts (
     ID NVARCHAR(120),                 -- 0 tunnel id
@@ -278,4 +283,4 @@ CREATE TABLE AP_RFO (
 CREATE TABLE schema_version (
     version INTEGER NOT NULL
 );
-INSERT INTO schema_version (version) VALUES (3);
+INSERT INTO schema_version (version) VALUES (4);

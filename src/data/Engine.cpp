@@ -284,6 +284,7 @@ public:
     // server connection ran them. Date-times are timestamps without zone, bound as wall-clock
     // texts (see bindableDateTime()), so the session's time zone plays no part.
     bool bindsInText() const override { return true; }
+    bool sortsNullsLast() const override { return true; }
     // One probe of the index per combination (a skip over it) instead of hashing every row
     // under the case-blind collation.
     QString distinctKeys(const QString &table, const QStringList &columns) const override

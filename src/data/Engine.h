@@ -72,6 +72,9 @@ public:
     // one). Result columns: the bare names of `columns`, then `figureColumns`.
     virtual QString withFiguresOfEachRow(const QString &rows, const QString &alias, const QStringList &columns, const QString &where,
                                          const QString &figures, const QStringList &figureColumns) const;
+    // True when NULL sorts after every value in an ascending order (and first in a descending
+    // one); false when it sorts before every value (SQLite, SQL Server).
+    virtual bool sortsNullsLast() const { return false; }
     // An SQL expression: the calendar day of the date-time expression.
     virtual QString dayOf(const QString &expression) const { return QStringLiteral("CAST(%1 AS DATE)").arg(expression); }
     // An SQL expression: the server's clock, as a wall-clock date-time.

@@ -219,6 +219,16 @@ void recreateOutageIndexes(Db &db)
         db.exec(QStringLiteral("ANALYZE olt_status"));
 }
 
+// The fault desk reads the open faults in number order from indexes that hold the open ones
+// alone (it goes on after the last number its grid holds). Statistics as for step 3.
+void createOpenFaultIndexes(Db &db)
+{
+    recreateIndexes(db, {QStringLiteral("ix_bts_fault_open"), QStringLiteral("ix_bts_fault_open_circle"),
+                         QStringLiteral("ix_bts_fault_open_ssa")});
+    if (!db.engine().refreshStatistics().isEmpty())
+        db.exec(QStringLiteral("ANALYZE BTS_FAULT"));
+}
+
 struct Step {
     int to;
     void (*apply)(Db &db);
@@ -229,6 +239,7 @@ const Step kSteps[] = {
     {1, createVersionTable},
     {2, recreateAllIndexes}, // the indexes of the fault desk, the SLA board, the status report and the NOC dashboard
     {3, recreateOutageIndexes},
+    {4, createOpenFaultIndexes},
 };
 
 } // namespace

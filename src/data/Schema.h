@@ -43,7 +43,7 @@ bool exists(Db &db);
 QStringList presentTables(Db &db);
 
 // The schema version this program creates and works with.
-inline constexpr int kCurrentVersion = 3;
+inline constexpr int kCurrentVersion = 4;
 // The version recorded in the database: 0 for a database created before versions were
 // recorded, -1 for one without the program's tables.
 int version(Db &db);

@@ -1,6 +1,7 @@
 #include "ui/ResultGrid.h"
 
 #include "data/Db.h"
+#include "data/RowOrder.h"
 #include "data/DateTexts.h"
 #include "data/Schema.h"
 #include "data/VectorState.h"
@@ -70,22 +71,17 @@ QString countStatement(const QString &sql, const data::Engine &engine)
     return QStringLiteral("SELECT COUNT(*) FROM (") + inner + QStringLiteral(") AS counted");
 }
 
-struct QueryResultModel::Cursor {
-    std::unique_ptr<data::Db> db;
+namespace {
+
+// An open statement: a forward-only cursor and what its columns are.
+struct Cursor {
     std::unique_ptr<QSqlQuery> query;
     std::shared_ptr<const QStringList> names;
     std::vector<ResultTable::Kind> kinds;
     std::vector<bool> dateNamed; // columns whose text values are date-times
-    ~Cursor()
-    {
-        query.reset(); // before its connection
-        db.reset();
-    }
+    std::vector<int> sortAt;     // the result columns of the statement's sort columns
+    QVariantList last;           // their values in the last row read
 };
-
-namespace {
-
-using Cursor = QueryResultModel::Cursor;
 
 // The kind of a result column's values, from its type. SQLite hands date-times back as text:
 // their columns are known by name, as for every value read (data::Row).
@@ -110,12 +106,12 @@ ResultTable::Kind kindOf(const QSqlField &field)
     }
 }
 
-// The statement as a forward-only cursor on the given connection. A connection taken for the
-// cursor alone goes with it (own); the action's connection is only used.
-std::shared_ptr<Cursor> openCursor(data::Db &db, std::unique_ptr<data::Db> own, const QString &sql, const QVariantList &params)
+// The statement as a forward-only cursor on the connection, which must outlive it. With an
+// order, the cursor keeps the sort values of the last row it reads.
+std::unique_ptr<Cursor> openCursor(data::Db &db, const QString &sql, const QVariantList &params,
+                                   const QList<data::SortColumn> &order)
 {
-    auto cursor = std::make_shared<Cursor>();
-    cursor->db = std::move(own);
+    auto cursor = std::make_unique<Cursor>();
     cursor->query = std::make_unique<QSqlQuery>(db.cursor(sql, params));
     const QSqlRecord record = cursor->query->record();
     QStringList names;
@@ -123,16 +119,15 @@ std::shared_ptr<Cursor> openCursor(data::Db &db, std::unique_ptr<data::Db> own, 
         names << record.fieldName(i);
         cursor->kinds.push_back(kindOf(record.field(i)));
     }
+    for (const data::SortColumn &column : order) {
+        const int at = data::positionOf(column, names);
+        if (at < 0)
+            throw ProgramError(QStringLiteral("The grid's rows are ordered by %1, which the result does not have.").arg(column.name));
+        cursor->sortAt.push_back(at);
+        cursor->last << QVariant();
+    }
     cursor->names = std::make_shared<const QStringList>(names);
     return cursor;
-}
-
-// The statement on a connection taken for the cursor alone.
-std::shared_ptr<Cursor> openOwnCursor(const data::ConnectionFactory &factory, const QString &sql, const QVariantList &params)
-{
-    auto own = std::make_unique<data::Db>(factory.open());
-    data::Db &db = *own;
-    return openCursor(db, std::move(own), sql, params);
 }
 
 // Reads up to maxRows rows of the cursor into the table, every value as the program's text
@@ -159,6 +154,8 @@ int readRows(Cursor &cursor, ResultTable &table, int maxRows)
             }
         }
         table.appendRow(cells);
+        for (size_t k = 0; k < cursor.sortAt.size(); ++k)
+            cursor.last[qsizetype(k)] = q.value(cursor.sortAt[k]);
         ++read;
     }
     if (read < maxRows && q.lastError().isValid())
@@ -166,29 +163,92 @@ int readRows(Cursor &cursor, ResultTable &table, int maxRows)
     return read;
 }
 
-// Up to maxRows rows of the statement on the connection (read tells how many), the cursor
-// closed before anything else runs on the connection.
-std::shared_ptr<ResultTable> readFirstRows(data::Db &db, const QString &sql, const QVariantList &params, int maxRows, int &read)
+// The first rows of a statement on the action's connection: up to maxRows of them, and the
+// sort values of the last one; the cursor is closed before anything else runs on the
+// connection.
+struct FirstRows {
+    std::shared_ptr<ResultTable> table;
+    int read = 0;
+    QVariantList last;
+};
+
+FirstRows readFirstRows(data::Db &db, const QString &sql, const QVariantList &params, const QList<data::SortColumn> &order, int maxRows)
 {
-    std::shared_ptr<Cursor> cursor = openCursor(db, nullptr, sql, params);
-    auto table = std::make_shared<ResultTable>(*cursor->names, cursor->kinds);
-    read = readRows(*cursor, *table, maxRows);
-    return table;
+    const std::unique_ptr<Cursor> cursor = openCursor(db, sql, params, order);
+    FirstRows first;
+    first.table = std::make_shared<ResultTable>(*cursor->names, cursor->kinds);
+    first.read = readRows(*cursor, *first.table, maxRows);
+    first.last = cursor->last;
+    return first;
 }
 
-// The rows a model gave away: its cursor, read on by someone else. The model reads no rows
-// while the stream lives (its token tells it so).
-class CursorStream final : public RowStream {
+} // namespace
+
+// The rows of an ordered statement after a given row, on a connection of its own: the parts
+// data::rowsAfter() names, each read in order to its end before the next.
+class QueryResultModel::RowsAfter {
 public:
-    explicit CursorStream(std::shared_ptr<Cursor> cursor) : m_cursor(std::move(cursor)) {}
+    // Opens the first part at once (throws DbError).
+    RowsAfter(const data::ConnectionFactory &factory, const data::Statement &statement, const QVariantList &last)
+        : m_db(factory.open()), m_statement(statement), m_last(last)
+    {
+        m_parts = data::rowsAfter(statement.order, last, m_db.engine());
+        openNext();
+    }
+
+    // Appends up to maxRows further rows; fewer only at the end of the rows.
+    int read(ResultTable &into, int maxRows)
+    {
+        int got = 0;
+        while (got < maxRows && m_cursor) {
+            const int n = readRows(*m_cursor, into, maxRows - got);
+            if (n > 0)
+                m_last = m_cursor->last;
+            got += n;
+            if (got < maxRows)
+                openNext(); // this part is read to its end
+        }
+        return got;
+    }
+
+    // The sort values of the last row read (of the row it started after, before any).
+    const QVariantList &last() const { return m_last; }
+
+private:
+    void openNext()
+    {
+        m_cursor.reset();
+        if (m_next >= m_parts.size())
+            return;
+        const data::Statement part = data::rowsOf(m_statement, m_parts.at(m_next++));
+        m_cursor = openCursor(m_db, part.sql, part.params, part.order);
+    }
+
+    data::Db m_db; // before the cursor, which goes first
+    data::Statement m_statement;
+    QList<data::Condition> m_parts;
+    qsizetype m_next = 0;
+    std::unique_ptr<Cursor> m_cursor;
+    QVariantList m_last;
+};
+
+namespace {
+
+using RowsAfter = QueryResultModel::RowsAfter;
+
+// The rows a model gave away, read on by someone else. The model reads no rows while the
+// stream lives (its token tells it so).
+class RowsAfterStream final : public RowStream {
+public:
+    explicit RowsAfterStream(std::shared_ptr<RowsAfter> rows) : m_rows(std::move(rows)) {}
 
     int read(ResultTable &into, int maxRows) override
     {
-        if (!m_cursor || maxRows <= 0)
+        if (!m_rows || maxRows <= 0)
             return 0;
-        const int n = readRows(*m_cursor, into, maxRows);
+        const int n = m_rows->read(into, maxRows);
         if (n < maxRows)
-            m_cursor.reset(); // at the end: the connection goes back at once
+            m_rows.reset(); // at the end: the connection goes back at once
         return n;
     }
 
@@ -196,7 +256,7 @@ public:
     std::weak_ptr<void> token() const { return m_token; }
 
 private:
-    std::shared_ptr<Cursor> m_cursor;
+    std::shared_ptr<RowsAfter> m_rows;
     std::shared_ptr<int> m_token = std::make_shared<int>(0);
 };
 
@@ -205,42 +265,42 @@ private:
 QueryResultModel::QueryResultModel(QObject *parent) : QAbstractTableModel(parent), m_table(std::make_shared<ResultTable>()) {}
 QueryResultModel::~QueryResultModel() = default;
 
-void QueryResultModel::bind(data::Db &db, const QString &sql, const QVariantList &params, Reading reading)
+void QueryResultModel::bind(data::Db &db, const data::Statement &statement, Reading reading)
 {
-    // The first rows are read on the action's own connection.
-    const int batch = reading == Reading::Whole ? std::numeric_limits<int>::max() : kBatchRows;
-    int first = 0;
-    auto table = readFirstRows(db, sql, params, batch, first);
-    take(std::move(table), db.factory(), sql, params, first == batch);
+    // The first rows are read on the action's own connection. A result without an order of its
+    // rows is read whole: the rows after those held could not be found again.
+    const bool byKey = reading == Reading::AsShown && !statement.order.isEmpty();
+    const int batch = byKey ? kBatchRows : std::numeric_limits<int>::max();
+    FirstRows first = readFirstRows(db, statement.sql, statement.params, byKey ? statement.order : QList<data::SortColumn>(), batch);
+    const bool more = first.read == batch;
+    take(std::move(first.table), db.factory(), statement, more ? first.last : QVariantList(), more);
 }
 
 std::shared_ptr<ResultTable> QueryResultModel::readWhole(data::Db &db, const QString &sql, const QVariantList &params)
 {
-    int read = 0;
-    return readFirstRows(db, sql, params, std::numeric_limits<int>::max(), read);
+    return readFirstRows(db, sql, params, {}, std::numeric_limits<int>::max()).table;
 }
 
-void QueryResultModel::show(std::shared_ptr<ResultTable> table, const data::ConnectionFactory &factory, const QString &sql,
-                            const QVariantList &params)
+void QueryResultModel::show(std::shared_ptr<ResultTable> table, const data::ConnectionFactory &factory, const data::Statement &statement)
 {
-    take(std::move(table), factory, sql, params, false);
+    take(std::move(table), factory, statement, {}, false);
 }
 
-void QueryResultModel::take(std::shared_ptr<ResultTable> table, const data::ConnectionFactory &factory, const QString &sql,
-                            const QVariantList &params, bool more)
+void QueryResultModel::take(std::shared_ptr<ResultTable> table, const data::ConnectionFactory &factory, const data::Statement &statement,
+                            const QVariantList &last, bool more)
 {
     // The grid keeps no connection while its window stays open: further rows are read later on
-    // a connection taken for the batch, the statement run again past the rows held.
+    // a connection taken for the batch, after the last row held.
     beginResetModel();
-    m_cursor = nullptr;
+    m_reader = nullptr;
     m_table = std::move(table);
     m_shown = m_table->rowCount();
     m_total = m_shown;
     m_lent.reset();
-    m_unreadLent = more;
+    m_more = more;
     m_factory = &factory;
-    m_sql = sql;
-    m_params = params;
+    m_statement = statement;
+    m_last = last;
     m_countPending = more;
     const quint64 binding = ++m_binding;
     endResetModel();
@@ -265,11 +325,11 @@ void QueryResultModel::countNow()
     try {
         data::Db db = m_factory->open();
         try {
-            total = db.firstRow(countStatement(m_sql, db.engine()), m_params)->text(0).toInt();
+            total = db.firstRow(countStatement(m_statement.sql, db.engine()), m_statement.params)->text(0).toInt();
         } catch (const DbError &) {
             // A statement the engine cannot count as a derived table (unnamed or repeated
             // columns on SQL Server): the rows are counted by stepping through them.
-            QSqlQuery walk = db.cursor(m_sql, m_params);
+            QSqlQuery walk = db.cursor(m_statement.sql, m_statement.params);
             total = 0;
             while (walk.next())
                 ++total;
@@ -293,40 +353,18 @@ void QueryResultModel::setTotal(int total)
     emit counted(m_total);
 }
 
-void QueryResultModel::closeCursor() { m_cursor.reset(); }
-
-std::shared_ptr<QueryResultModel::Cursor> QueryResultModel::takeCursor()
-{
-    if (m_cursor)
-        return std::move(m_cursor);
-    if (!m_unreadLent || !m_lent.expired() || !m_factory)
-        return nullptr;
-    // No cursor is kept between batches (and an export may have taken one): the statement
-    // again, past the rows held here.
-    m_unreadLent = false;
-    std::shared_ptr<Cursor> cursor = openOwnCursor(*m_factory, m_sql, m_params);
-    for (int skipped = 0; skipped < m_table->rowCount(); ++skipped) {
-        if (!cursor->query->next()) {
-            if (cursor->query->lastError().isValid())
-                throw DbError(QStringLiteral("Reading the rows of the grid failed: %1").arg(cursor->query->lastError().text()));
-            return nullptr; // the result has no rows after these any more
-        }
-    }
-    return cursor;
-}
-
 std::unique_ptr<RowStream> QueryResultModel::unreadRows()
 {
     if (!m_lent.expired())
         throw ActionError(QStringLiteral("The rows of this grid are being exported already."));
-    std::shared_ptr<Cursor> cursor = takeCursor();
-    if (!cursor) {
+    if (!m_more || !m_factory) {
         setTotal(m_shown);
         return nullptr;
     }
-    auto stream = std::make_unique<CursorStream>(std::move(cursor));
+    // The rows after the last one held, as the next batch would read them.
+    std::shared_ptr<RowsAfter> rows = m_reader ? std::move(m_reader) : std::make_shared<RowsAfter>(*m_factory, m_statement, m_last);
+    auto stream = std::make_unique<RowsAfterStream>(std::move(rows));
     m_lent = stream->token();
-    m_unreadLent = true;
     return stream;
 }
 
@@ -344,31 +382,31 @@ int QueryResultModel::columnCount(const QModelIndex &parent) const { return pare
 
 bool QueryResultModel::canFetchMore(const QModelIndex &parent) const
 {
-    return !parent.isValid() && (m_cursor != nullptr || (m_unreadLent && m_lent.expired()));
+    return !parent.isValid() && (m_reader != nullptr || (m_more && m_lent.expired()));
 }
 
 bool QueryResultModel::fetchBatch()
 {
-    if (!m_cursor && m_unreadLent) {
+    if (!m_reader) {
+        if (!m_more || !m_factory)
+            return false;
         if (!m_lent.expired())
             return false; // an export reads the rest now; the table must not change meanwhile
         try {
-            m_cursor = takeCursor();
+            m_reader = std::make_shared<RowsAfter>(*m_factory, m_statement, m_last);
         } catch (const DbError &) {
+            m_more = false;
             setTotal(m_shown);
             throw;
         }
-        if (!m_cursor)
-            setTotal(m_shown);
     }
-    if (!m_cursor)
-        return false;
     int read = 0;
     try {
         // The table takes the rows at once; the view learns of them in one step after.
-        read = readRows(*m_cursor, *m_table, kBatchRows);
+        read = m_reader->read(*m_table, kBatchRows);
     } catch (const DbError &) {
-        closeCursor();
+        m_reader.reset();
+        m_more = false;
         // Rows of a batch that failed half way are shown too: they were read.
         if (m_table->rowCount() > m_shown) {
             beginInsertRows({}, m_shown, m_table->rowCount() - 1);
@@ -378,21 +416,22 @@ bool QueryResultModel::fetchBatch()
         setTotal(m_shown);
         throw;
     }
+    m_last = m_reader->last();
     if (read > 0) {
         beginInsertRows({}, m_shown, m_shown + read - 1);
         m_shown += read;
         endInsertRows();
     }
     if (read < kBatchRows) {
-        closeCursor();
+        m_reader.reset();
+        m_more = false;
         setTotal(m_shown);
         return false;
     }
-    if (!m_readingAll) {
-        // Rows remain: the connection goes back until the view asks for the next batch.
-        closeCursor();
-        m_unreadLent = true;
-    }
+    // Rows remain: the connection goes back until the view asks for the next batch (fetchAll()
+    // reads on with it).
+    if (!m_readingAll)
+        m_reader.reset();
     return true;
 }
 
@@ -410,7 +449,7 @@ void QueryResultModel::fetchMore(const QModelIndex &parent)
 
 void QueryResultModel::fetchAll()
 {
-    // One cursor for the whole rest, given back at the end.
+    // One connection for the whole rest, given back at the end.
     m_readingAll = true;
     try {
         while (fetchBatch()) {
@@ -420,10 +459,7 @@ void QueryResultModel::fetchAll()
         throw;
     }
     m_readingAll = false;
-    if (m_cursor) {
-        closeCursor();
-        m_unreadLent = true;
-    }
+    m_reader.reset();
 }
 
 QVariant QueryResultModel::data(const QModelIndex &index, int role) const
@@ -479,14 +515,14 @@ ResultGrid::ResultGrid(QWidget *parent) : QTableView(parent), m_model(new QueryR
     });
 }
 
-void ResultGrid::bind(data::Db &db, const QString &sql, const QVariantList &params, Reading reading)
+void ResultGrid::bind(data::Db &db, const data::Statement &statement, Reading reading)
 {
-    m_model->bind(db, sql, params, reading);
+    m_model->bind(db, statement, reading);
 }
 
 void ResultGrid::show(std::shared_ptr<ResultTable> table, const data::ConnectionFactory &factory, const data::Statement &statement)
 {
-    m_model->show(std::move(table), factory, statement.sql, statement.params);
+    m_model->show(std::move(table), factory, statement);
 }
 
 void ResultGrid::setColumnWidthTwips(int column, int twips)

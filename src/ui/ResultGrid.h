@@ -33,14 +33,18 @@ public:
 // A large result is read as the view needs it: bind() reads the first rows; the whole result
 // is counted with one SQL COUNT once they show (the next turn of the event loop, after the
 // action; at once when dataRowCount() is asked first), and counted() tells the number. The
-// model holds no connection between batches (a shared
-// server has few to give): each further batch (canFetchMore / fetchMore) takes a connection,
-// runs the statement again, moves past the rows the model holds, reads the batch and gives the
-// connection back. fetchAll() keeps one cursor for the whole rest. Every row read stays in the
-// model.
+// model holds no connection between batches (a shared server has few to give): each further
+// batch (canFetchMore / fetchMore) takes a connection, reads the rows that come after the last
+// row the model holds, by the statement's sort columns and unique key (data::rowsAfter), and
+// gives the connection back. Rows other desks insert, close or move meanwhile therefore never
+// show twice, and a row that stays in the result is never passed over. fetchAll() keeps one
+// connection for the whole rest. Every row read stays in the model. A statement without such
+// an order (data::Statement::order) is read whole at bind(): its further rows could not be
+// found again.
 //
 // An export takes the rows not read yet with unreadRows() instead of reading them into the
-// model: it gets a cursor of its own, and the model reads no rows while it has it.
+// model: the rows after the last one the model holds, read the same way on a connection of its
+// own; the model reads no rows while the export has them.
 class QueryResultModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -52,16 +56,22 @@ public:
     // SSA or engineer) whole at once, without the count, and no connection is kept for it.
     enum class Reading { AsShown, Whole };
 
-    // Replaces the content with the result of the query (statement in SQL Server form, every
-    // value bound). Throws DbError; the model then keeps what it showed before.
-    void bind(data::Db &db, const QString &sql, const QVariantList &params, Reading reading = Reading::AsShown);
+    // Replaces the content with the result of the statement (SQL Server form, every value
+    // bound). Throws DbError (ProgramError when a sort column is not in the result); the model
+    // then keeps what it showed before.
+    void bind(data::Db &db, const data::Statement &statement, Reading reading = Reading::AsShown);
+    // A statement without an order of its rows: read whole.
+    void bind(data::Db &db, const QString &sql, const QVariantList &params, Reading reading = Reading::AsShown)
+    {
+        bind(db, data::Statement{sql, params, {}}, reading);
+    }
     // The whole result of the query read on the connection given, on any thread (no model is
     // touched), for show() on the model's thread: a window that reads several results at once.
     // Throws DbError.
     static std::shared_ptr<ResultTable> readWhole(data::Db &db, const QString &sql, const QVariantList &params);
     // Shows a result readWhole() read, as bind(..., Reading::Whole) shows it; the statement
     // stays with the model as bind() keeps it.
-    void show(std::shared_ptr<ResultTable> table, const data::ConnectionFactory &factory, const QString &sql, const QVariantList &params);
+    void show(std::shared_ptr<ResultTable> table, const data::ConnectionFactory &factory, const data::Statement &statement);
     // Every data row of the result, including rows not yet fetched for display. A count still
     // to come is made now (on a connection of its own).
     int dataRowCount() const;
@@ -78,8 +88,7 @@ public:
     // while a stream of unreadRows() lives.
     std::shared_ptr<const ResultTable> table() const;
     // The rows after the last one of table(), for a reader that does not keep them in the
-    // model (the export); null when every row is read. Throws DbError (the statement is run
-    // again when the model's own cursor was given up earlier).
+    // model (the export); null when every row is read. Throws DbError.
     std::unique_ptr<RowStream> unreadRows();
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -105,28 +114,27 @@ signals:
     void counted(int dataRows);
 
 public:
-    struct Cursor; // an open statement on a connection of its own (ResultGrid.cpp)
+    class RowsAfter; // the rows after a given row, read by key on a connection of its own (ResultGrid.cpp)
 
 private:
-    // The rows read for a binding become the content; `more`: the result goes on after them.
-    void take(std::shared_ptr<ResultTable> table, const data::ConnectionFactory &factory, const QString &sql, const QVariantList &params,
-              bool more);
-    std::shared_ptr<Cursor> takeCursor();
-    void closeCursor();
+    // The rows read for a binding become the content; `more`: the result goes on after them,
+    // whose last row has the sort values `last`.
+    void take(std::shared_ptr<ResultTable> table, const data::ConnectionFactory &factory, const data::Statement &statement,
+              const QVariantList &last, bool more);
     // The count still to come, made now; the rows read stand for it when it fails.
     void countNow();
     void setTotal(int total);
 
     std::shared_ptr<ResultTable> m_table;
-    std::shared_ptr<Cursor> m_cursor;
-    std::weak_ptr<void> m_lent;   // the token of the unreadRows() stream that has the cursor
-    bool m_unreadLent = false;    // rows may remain after the table, with no cursor held for them
-    bool m_readingAll = false;    // fetchAll() keeps its cursor from batch to batch
-    // The statement, to read on after the cursor was given away (the factory of the binding
-    // is the program's, which outlives every grid).
+    std::shared_ptr<RowsAfter> m_reader; // held from batch to batch by fetchAll() only
+    std::weak_ptr<void> m_lent;   // the token of the unreadRows() stream that reads on meanwhile
+    bool m_more = false;          // rows may remain after the table
+    bool m_readingAll = false;    // fetchAll() keeps its reader from batch to batch
+    // The statement, to read on after the rows held (the factory of the binding is the
+    // program's, which outlives every grid), and the sort values of the last row held.
     const data::ConnectionFactory *m_factory = nullptr;
-    QString m_sql;
-    QVariantList m_params;
+    data::Statement m_statement;
+    QVariantList m_last;
     RowColour m_rowColour;
     int m_shown = 0; // rows the view knows of; the table may hold a batch more for a moment
     int m_total = 0;
@@ -142,10 +150,11 @@ public:
     explicit ResultGrid(QWidget *parent = nullptr);
 
     using Reading = QueryResultModel::Reading;
-    void bind(data::Db &db, const QString &sql, const QVariantList &params = {}, Reading reading = Reading::AsShown);
-    void bind(data::Db &db, const data::Statement &statement, Reading reading = Reading::AsShown)
+    void bind(data::Db &db, const data::Statement &statement, Reading reading = Reading::AsShown);
+    // A statement without an order of its rows: read whole.
+    void bind(data::Db &db, const QString &sql, const QVariantList &params = {}, Reading reading = Reading::AsShown)
     {
-        bind(db, statement.sql, statement.params, reading);
+        bind(db, data::Statement{sql, params, {}}, reading);
     }
     // A result read whole elsewhere (QueryResultModel::readWhole), shown on the window's thread.
     void show(std::shared_ptr<ResultTable> table, const data::ConnectionFactory &factory, const data::Statement &statement);

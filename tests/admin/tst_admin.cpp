@@ -231,14 +231,14 @@ private slots:
         QVT_OPEN_DATABASE(tdb);
         Result check = runAdmin(tdb->url(), {"check"});
         QCOMPARE(check.status, 0);
-        QVERIFY2(check.out.contains("Schema version 3."), qPrintable(check.out));
-        QCOMPARE(runAdmin(tdb->url(), {"upgrade"}).out, tdb->url() + " is at schema version 3; nothing to upgrade.\n");
+        QVERIFY2(check.out.contains("Schema version 4."), qPrintable(check.out));
+        QCOMPARE(runAdmin(tdb->url(), {"upgrade"}).out, tdb->url() + " is at schema version 4; nothing to upgrade.\n");
 
         // A database from before versions were recorded.
         tdb->open().exec("DROP TABLE schema_version");
         check = runAdmin(tdb->url(), {"check"});
         QCOMPARE(check.status, 1);
-        QVERIFY2(check.out.contains("schema version 0 is older than this program's version 3: run \"upgrade\""), qPrintable(check.out));
+        QVERIFY2(check.out.contains("schema version 0 is older than this program's version 4: run \"upgrade\""), qPrintable(check.out));
         // ... whose indexes are an older program's: one missing, one with other columns.
         const bool sqlite = tdb->kind() == TestDatabase::Kind::Sqlite;
         const QString indexSql = sqlite ? QStringLiteral("select sql from sqlite_master where name='%1'")
@@ -248,8 +248,8 @@ private slots:
         tdb->open().exec("CREATE INDEX ix_olt_status_down ON olt_status(down_time)");
         const Result up = runAdmin(tdb->url(), {"upgrade"});
         QCOMPARE(up.status, 0);
-        QVERIFY2(up.out.contains("from schema version 0 to 3"), qPrintable(up.out));
-        QCOMPARE(tdb->scalar("select version from schema_version"), QStringLiteral("3"));
+        QVERIFY2(up.out.contains("from schema version 0 to 4"), qPrintable(up.out));
+        QCOMPARE(tdb->scalar("select version from schema_version"), QStringLiteral("4"));
         QVERIFY(!tdb->scalar(indexSql.arg("ix_olt_status_equipment")).isEmpty());
         QVERIFY2(tdb->scalar(indexSql.arg("ix_olt_status_down")).contains("up_time"), qPrintable(tdb->scalar(indexSql.arg("ix_olt_status_down"))));
         QCOMPARE(tdb->scalar("select count(*) from schema_version"), QStringLiteral("1"));
@@ -265,7 +265,7 @@ private slots:
                                    {"down_time", QDateTime(QDate(2022, 3, 1), QTime(9, 0))}});
         const Result fromTwo = runAdmin(tdb->url(), {"upgrade"});
         QCOMPARE(fromTwo.status, 0);
-        QVERIFY2(fromTwo.out.contains("from schema version 2 to 3"), qPrintable(fromTwo.out));
+        QVERIFY2(fromTwo.out.contains("from schema version 2 to 4"), qPrintable(fromTwo.out));
         QVERIFY2(tdb->scalar(indexSql.arg("ix_olt_status_equipment")).contains("up_time"), qPrintable(tdb->scalar(indexSql.arg("ix_olt_status_equipment"))));
         QVERIFY(tdb->scalar(indexSql.arg("ix_olt_status_status")).isEmpty()); // not this step's
         if (sqlite)
@@ -274,11 +274,29 @@ private slots:
             QVERIFY2(tdb->scalar(indexSql.arg("ix_olt_status_data_error")).contains("up_time < down_time"),
                      qPrintable(tdb->scalar(indexSql.arg("ix_olt_status_data_error"))));
 
+        // A database of version 3: the indexes of the open faults alone are added (the fault
+        // desk reads its grid from them), with the table's statistics on SQLite.
+        tdb->open().exec("UPDATE schema_version SET version=3");
+        for (const char *index : {"ix_bts_fault_open", "ix_bts_fault_open_circle", "ix_bts_fault_open_ssa"})
+            tdb->open().exec(QStringLiteral("DROP INDEX %1").arg(index));
+        tdb->insert("BTS_FAULT", {{"CIRCLE", "RAJASTHAN"}, {"SSA", "KOTA"}, {"STATUS", "OPEN"}});
+        QVERIFY(tdb->scalar(indexSql.arg("ix_bts_fault_open_ssa")).isEmpty());
+        const Result fromThree = runAdmin(tdb->url(), {"upgrade"});
+        QCOMPARE(fromThree.status, 0);
+        QVERIFY2(fromThree.out.contains("from schema version 3 to 4"), qPrintable(fromThree.out));
+        for (const char *index : {"ix_bts_fault_open", "ix_bts_fault_open_circle", "ix_bts_fault_open_ssa"}) {
+            const QString definition = tdb->scalar(indexSql.arg(index));
+            QVERIFY2(definition.contains("<> 'CLOSED'"), qPrintable(definition));
+        }
+        if (sqlite)
+            QVERIFY(!tdb->scalar("select stat from sqlite_stat1 where idx='ix_bts_fault_open_ssa'").isEmpty());
+        QCOMPARE(runAdmin(tdb->url(), {"check"}).status, 0);
+
         // A database a newer program has upgraded is left alone.
         tdb->open().exec("UPDATE schema_version SET version=7");
         const Result newer = runAdmin(tdb->url(), {"upgrade"});
         QCOMPARE(newer.status, 1);
-        QVERIFY2(newer.err.contains("schema version 7, newer than this program's version 3"), qPrintable(newer.err));
+        QVERIFY2(newer.err.contains("schema version 7, newer than this program's version 4"), qPrintable(newer.err));
         QCOMPARE(tdb->scalar("select version from schema_version"), QStringLiteral("7"));
         QCOMPARE(runAdmin(tdb->url(), {"check"}).status, 1);
     }

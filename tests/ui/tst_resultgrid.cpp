@@ -7,10 +7,13 @@
 #include "data/ActionError.h"
 #include "data/DateTexts.h"
 #include "data/Db.h"
+#include "data/RowOrder.h"
 #include "ui/ResultGrid.h"
 #include "ui/ResultTable.h"
 #include "ui/Screen.h"
 #include "ui/XlsxExporter.h"
+#include "screens/complaints/ComplaintStore.h"
+#include "screens/faults/SlaStore.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -26,6 +29,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
 
 using namespace qvt;
 using qvt::test::readXlsx;
@@ -71,8 +76,21 @@ void addEngineers(TestDatabase &tdb, int n)
                     .arg(n));
 }
 
+// A statement over the engineers, in the order of their names (unique in these tests), which a
+// grid reads as the view needs it.
+data::Statement byEngineer(const QString &sql, const QVariantList &params = {})
+{
+    return data::Statement::ordered(sql, params, {{QStringLiteral("Engineer"), false, false}});
+}
+
+// A statement over the complaints in number order.
+data::Statement byNumber(const QString &sql)
+{
+    return data::Statement::ordered(sql, {}, {{QStringLiteral("ID"), false, false}});
+}
+
 // Every row of the result read into a grid of its own: what an export must hold.
-QList<QStringList> allRowsOf(TestDatabase &tdb, const QString &sql)
+QList<QStringList> allRowsOf(TestDatabase &tdb, const data::Statement &sql)
 {
     ResultGrid grid;
     data::Db db = tdb.open();
@@ -143,7 +161,109 @@ void bindGrid(ResultGrid &grid, TestDatabase &tdb, const QString &sql)
     grid.bind(db, sql);
 }
 
+
+// The boards whose grids are read on while other desks write.
+enum class Board { Complaints, Outages };
+// What the other desk writes while the grid holds its first rows.
+enum class Write { InsertBefore, CloseHeld, MoveAhead };
+
+// The open-complaint board's network: n open complaints, four to each number of hours pending,
+// every 97th without hours (NULL: first on PostgreSQL, last on SQLite and SQL Server).
+// The outage board's: n outages not closed.
+void addBoardRows(TestDatabase &tdb, Board board, int n)
+{
+    QList<QVariantList> rows;
+    const QDateTime issued(QDate(2022, 3, 5), QTime(15, 7, 0));
+    if (board == Board::Complaints) {
+        for (int i = 1; i <= n; ++i)
+            rows << QVariantList{QStringLiteral("CUSTOMER %1").arg(i), QStringLiteral("OPEN"),
+                                 i % 97 == 0 ? QVariant() : QVariant((n - i) / 4), QStringLiteral("RAJASTHAN")};
+        tdb.insertRows(QStringLiteral("complain"), {"name", "status", "pending", "circle"}, rows);
+    } else {
+        for (int i = 1; i <= n; ++i)
+            rows << QVariantList{i % 3 ? QStringLiteral("OPEN") : QStringLiteral("RESOLVED"), QStringLiteral("RAJASTHAN"),
+                                 QStringLiteral("KOTA"), QStringLiteral("AP-%1").arg(i), issued.addSecs(60 * i)};
+        tdb.insertRows(QStringLiteral("olt_status"), {"Status", "circle", "SSA", "equipment", "down_time"}, rows);
+    }
+}
+
+data::Statement boardStatement(Board board)
+{
+    return board == Board::Complaints ? ComplaintStore::openComplaints() : SlaStore::notClosed();
+}
+
+// The numbers (column 0) of the board's whole result, as one statement reads it now.
+QStringList boardNumbers(TestDatabase &tdb, Board board)
+{
+    data::Db db = tdb.open();
+    QueryResultModel whole;
+    whole.bind(db, boardStatement(board), QueryResultModel::Reading::Whole);
+    QStringList out;
+    for (int r = 0; r < whole.rowCount(); ++r)
+        out << whole.data(whole.index(r, 0)).toString();
+    return out;
+}
+
+// Another desk's write, on a connection of its own, to the rows the grid holds or not yet.
+// Returns the numbers that left the result or moved in it.
+QStringList writeAsAnotherDesk(TestDatabase &tdb, Board board, Write write, const QStringList &before, int held)
+{
+    data::Db db = tdb.open();
+    const QString table = board == Board::Complaints ? QStringLiteral("complain") : QStringLiteral("olt_status");
+    const QString key = board == Board::Complaints ? QStringLiteral("ID") : QStringLiteral("fault_id");
+    QStringList changed;
+    switch (write) {
+    case Write::InsertBefore:
+        // Three rows that sort before every row held: more hours pending, or newer outages.
+        for (int i = 0; i < 3; ++i) {
+            if (board == Board::Complaints)
+                db.exec(QStringLiteral("insert into complain(name,status,pending,circle) values(?,'OPEN',?,'RAJASTHAN')"),
+                        {QStringLiteral("NEW %1").arg(i), 100000 + i});
+            else
+                db.exec(QStringLiteral("insert into olt_status(Status,circle,SSA,equipment) values('OPEN','RAJASTHAN','KOTA',?)"),
+                        {QStringLiteral("NEW-AP-%1").arg(i)});
+        }
+        break;
+    case Write::CloseHeld:
+        // Three rows the grid holds are closed and leave the result.
+        for (int at : {10, held / 2, held - 2}) {
+            changed << before.at(at);
+            db.exec(QStringLiteral("update %1 set status='CLOSED' where %2=?").arg(table, key), {before.at(at).toLongLong()});
+        }
+        break;
+    case Write::MoveAhead:
+        // A row the grid has not read yet now sorts before the rows it holds.
+        changed << before.at(held + 100);
+        db.exec(QStringLiteral("update complain set pending=? where ID=?"), {200000, before.at(held + 100).toLongLong()});
+        break;
+    }
+    return changed;
+}
+
+// What the grid (or the file) must hold after the rows it held: exactly the rows that now come
+// after its last one, in order; so no row twice, and every row that stayed in the result.
+void verifyReadOn(const QStringList &shown, const QStringList &before, const QStringList &changed, int held,
+                  const QStringList &now)
+{
+    QCOMPARE(shown.mid(0, held), before.mid(0, held)); // the rows held stay as they were
+    QStringList unique = shown;
+    std::sort(unique.begin(), unique.end());
+    const auto twice = std::adjacent_find(unique.begin(), unique.end());
+    QVERIFY2(twice == unique.end(), qPrintable(QStringLiteral("row %1 shows twice").arg(twice == unique.end() ? QString() : *twice)));
+    for (const QString &number : before) {
+        if (!changed.contains(number) && !shown.contains(number))
+            QFAIL(qPrintable(QStringLiteral("row %1, in the result throughout, is missing").arg(number)));
+    }
+    const qsizetype lastHeld = now.indexOf(before.at(held - 1));
+    QVERIFY(lastHeld >= 0);
+    QCOMPARE(shown.mid(held), now.mid(lastHeld + 1));
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Board)
+Q_DECLARE_METATYPE(Write)
+Q_DECLARE_METATYPE(QList<qvt::data::SortColumn>)
 
 class TestResultGrid : public QObject {
     Q_OBJECT
@@ -219,7 +339,7 @@ private slots:
         window.show();
         {
             data::Db db = tdb->open();
-            grid->bind(db, QStringLiteral("select Engineer,Phone,AREA from engineer order by Engineer"));
+            grid->bind(db, byEngineer(QStringLiteral("select Engineer,Phone,AREA from engineer")));
         }
         QCoreApplication::processEvents();
         QueryResultModel &m = grid->resultModel();
@@ -250,7 +370,7 @@ private slots:
         // Binding again while rows remain unread holds no connection either.
         {
             data::Db db = tdb->open();
-            grid->bind(db, QStringLiteral("select Engineer from engineer"));
+            grid->bind(db, byEngineer(QStringLiteral("select Engineer from engineer")));
         }
         QCOMPARE(inUse(), connectionsBefore);
         {
@@ -274,7 +394,7 @@ private slots:
         QLabel counter;
         grid.showCountIn(&counter);
         QSignalSpy counted(&m, &QueryResultModel::counted);
-        const QString all = QStringLiteral("select Engineer from engineer order by Engineer");
+        const data::Statement all = byEngineer(QStringLiteral("select Engineer from engineer"));
 
         bool countingInAction = false;
         {
@@ -338,7 +458,7 @@ private slots:
         auto *grid = new ResultGrid(&window);
         {
             data::Db db = tdb->open();
-            grid->bind(db, QStringLiteral("select Engineer from engineer order by Engineer"));
+            grid->bind(db, byEngineer(QStringLiteral("select Engineer from engineer")));
         }
         QCOMPARE(grid->dataRowCount(), 3 * QueryResultModel::kBatchRows);
         tdb->open().exec(QStringLiteral("DROP TABLE engineer"));
@@ -372,6 +492,164 @@ private slots:
         QVERIFY(!m.canFetchMore());
         QCOMPARE(m.data(m.index(total - 1, 0)).toString(), QStringLiteral("ENGINEER %1").arg(total, 6, 10, QLatin1Char('0')));
         QCOMPARE(inUse(), connectionsBefore);
+    }
+
+    // Another desk writes while a board's grid holds its first 1,000 rows: it inserts rows
+    // that sort before them, closes rows among them, or moves an unread row ahead of them. The
+    // grid's further rows, and an export started then, go on right after the last row held:
+    // no row twice, and none missing that stayed in the result.
+    void readingOnWhileAnotherDeskWrites_data()
+    {
+        QTest::addColumn<Board>("board");
+        QTest::addColumn<Write>("write");
+        QTest::addColumn<bool>("exported");
+        for (bool exported : {false, true}) {
+            const char *target = exported ? "export" : "grid";
+            QTest::addRow("complaints, rows inserted before, %s", target) << Board::Complaints << Write::InsertBefore << exported;
+            QTest::addRow("complaints, held rows closed, %s", target) << Board::Complaints << Write::CloseHeld << exported;
+            QTest::addRow("complaints, a row moves ahead, %s", target) << Board::Complaints << Write::MoveAhead << exported;
+            QTest::addRow("outages, rows inserted before, %s", target) << Board::Outages << Write::InsertBefore << exported;
+            QTest::addRow("outages, held rows closed, %s", target) << Board::Outages << Write::CloseHeld << exported;
+        }
+    }
+
+    void readingOnWhileAnotherDeskWrites()
+    {
+        QFETCH(Board, board);
+        QFETCH(Write, write);
+        QFETCH(bool, exported);
+        QVT_OPEN_DATABASE(tdb);
+        const int total = 3 * QueryResultModel::kBatchRows - 7;
+        addBoardRows(*tdb, board, total);
+        const QStringList before = boardNumbers(*tdb, board);
+        QCOMPARE(before.size(), total);
+
+        ResultGrid grid;
+        {
+            data::Db db = tdb->open();
+            grid.bind(db, boardStatement(board));
+        }
+        QueryResultModel &m = grid.resultModel();
+        QVERIFY(m.fetchBatch());
+        const int held = m.rowCount();
+        QCOMPARE(held, 2 * QueryResultModel::kBatchRows);
+
+        const QStringList changed = writeAsAnotherDesk(*tdb, board, write, before, held);
+        const QStringList now = boardNumbers(*tdb, board);
+
+        QStringList shown;
+        if (exported) {
+            Exporting e;
+            const QList<QStringList> rows = sheetRows(readXlsx(e.exporter.exportGrid(m, QStringLiteral("BOARD")).path), m.columnCount());
+            for (qsizetype r = 1; r < rows.size(); ++r)
+                shown << rows.at(r).at(0);
+            QCOMPARE(m.rowCount(), held);
+        } else {
+            m.fetchAll();
+            for (int r = 0; r < m.rowCount(); ++r)
+                shown << m.data(m.index(r, 0)).toString();
+        }
+        verifyReadOn(shown, before, changed, held, now);
+    }
+
+    // A sort column that may hold NULL (a complaint's hours), its NULLs across the batches:
+    // read batch by batch, each batch after the last row held, the grid holds exactly the
+    // rows of one whole read, in its order, on each engine (NULLs first on PostgreSQL, last on
+    // SQLite).
+    void nullsInASortColumnAreReadOn()
+    {
+        QVT_OPEN_DATABASE(tdb);
+        QList<QVariantList> rows;
+        for (int i = 1; i <= 1300; ++i)
+            rows << QVariantList{QStringLiteral("CUSTOMER %1").arg(i), QStringLiteral("OPEN"), i % 13 < 7 ? QVariant() : QVariant(i % 50)};
+        tdb->insertRows(QStringLiteral("complain"), {"name", "status", "pending"}, rows);
+        QCOMPARE(tdb->scalar(QStringLiteral("select count(*) from complain where pending is null")), QStringLiteral("700"));
+        const QStringList whole = boardNumbers(*tdb, Board::Complaints);
+        QCOMPARE(whole.size(), 1300);
+
+        ResultGrid grid;
+        {
+            data::Db db = tdb->open();
+            grid.bind(db, ComplaintStore::openComplaints());
+        }
+        QueryResultModel &m = grid.resultModel();
+        while (m.fetchBatch()) {
+        }
+        QStringList shown;
+        for (int r = 0; r < m.rowCount(); ++r)
+            shown << m.data(m.index(r, 0)).toString();
+        QCOMPARE(shown, whole);
+    }
+
+    // The rows after a row, as conditions read one after the other: one index range where the
+    // sort values allow it, the NULLs of a column apart, where the engine sorts them.
+    void rowsAfterTheLastRow_data()
+    {
+        QTest::addColumn<int>("backend");
+        QTest::addColumn<QList<data::SortColumn>>("order");
+        QTest::addColumn<QVariantList>("last");
+        QTest::addColumn<QStringList>("conditions");
+        QTest::addColumn<QList<QVariantList>>("params");
+        const int ms = int(data::Backend::SqlServer), lite = int(data::Backend::Sqlite), pg = int(data::Backend::PostgreSql);
+        const data::SortColumn newest{QStringLiteral("fault_id"), true, false};
+        const data::SortColumn pending{QStringLiteral("pending"), true, true};
+        const data::SortColumn number{QStringLiteral("ID"), true, false};
+        const QVariant null;
+        QTest::newRow("key alone") << lite << QList<data::SortColumn>{newest} << QVariantList{42} << QStringList{"fault_id<?"}
+                                   << QList<QVariantList>{{42}};
+        QTest::newRow("hours, then number; NULL hours last") << lite << QList<data::SortColumn>{pending, number} << QVariantList{30, 7}
+                                                            << QStringList{"pending<=? AND (pending<? OR ID<?)", "pending IS NULL"}
+                                                            << QList<QVariantList>{{30, 30, 7}, {}};
+        QTest::newRow("NULL hours first") << pg << QList<data::SortColumn>{pending, number} << QVariantList{30, 7}
+                                          << QStringList{"pending<=? AND (pending<? OR ID<?)"} << QList<QVariantList>{{30, 30, 7}};
+        QTest::newRow("within NULL hours, first") << pg << QList<data::SortColumn>{pending, number} << QVariantList{null, 7}
+                                                  << QStringList{"pending IS NULL AND ID<?", "pending IS NOT NULL"}
+                                                  << QList<QVariantList>{{7}, {}};
+        QTest::newRow("within NULL hours, last") << lite << QList<data::SortColumn>{pending, number} << QVariantList{null, 7}
+                                                 << QStringList{"pending IS NULL AND ID<?"} << QList<QVariantList>{{7}};
+        QTest::newRow("directions mixed") << ms << QList<data::SortColumn>{pending, {QStringLiteral("ID"), false, false}} << QVariantList{30, 7}
+                                          << QStringList{"pending<=? AND (pending<? OR ID>?)", "pending IS NULL"}
+                                          << QList<QVariantList>{{30, 30, 7}, {}};
+        QTest::newRow("a key that may be NULL") << pg
+                                                << QList<data::SortColumn>{{QStringLiteral("SITE_NAME"), false, false}, {QStringLiteral("ID"), false, true}}
+                                                << QVariantList{QStringLiteral("KOTA-1"), QStringLiteral("104")}
+                                                << QStringList{"SITE_NAME=? AND ID>?", "SITE_NAME=? AND ID IS NULL", "SITE_NAME>?"}
+                                                << QList<QVariantList>{{QStringLiteral("KOTA-1"), QStringLiteral("104")}, {QStringLiteral("KOTA-1")}, {QStringLiteral("KOTA-1")}};
+        QTest::newRow("NULL between values") << ms
+                                             << QList<data::SortColumn>{{QStringLiteral("a"), false, true}, {QStringLiteral("b"), false, true},
+                                                                        {QStringLiteral("[k]"), false, false}}
+                                             << QVariantList{1, null, 5}
+                                             << QStringList{"a=? AND b IS NULL AND [k]>?", "a=? AND b IS NOT NULL", "a>?"}
+                                             << QList<QVariantList>{{1, 5}, {1}, {1}};
+    }
+
+    void rowsAfterTheLastRow()
+    {
+        QFETCH(int, backend);
+        QFETCH(QList<data::SortColumn>, order);
+        QFETCH(QVariantList, last);
+        QFETCH(QStringList, conditions);
+        QFETCH(QList<QVariantList>, params);
+        const QList<data::Condition> parts = data::rowsAfter(order, last, data::Engine::of(data::Backend(backend)));
+        QStringList gotConditions;
+        QList<QVariantList> gotParams;
+        for (const data::Condition &c : parts) {
+            gotConditions << c.sql;
+            gotParams << c.params;
+        }
+        QCOMPARE(gotConditions, conditions);
+        QCOMPARE(gotParams, params);
+    }
+
+    // The statement of one part: the window's statement as it is (its WHERE in a derived
+    // table), the part's condition and the order; the values in the order of their ?.
+    void rowsOfAPart()
+    {
+        const data::Statement board = ComplaintStore::openComplaintsOfCircle(QStringLiteral("PUNJAB"));
+        const data::Statement part = data::rowsOf(board, {QStringLiteral("pending<=? AND (pending<? OR ID<?)"), {30, 30, 7}});
+        QCOMPARE(part.sql, QStringLiteral("SELECT * FROM (select * from complain where Status<>'CLOSED' and CIRCLE=?) AS continued "
+                                          "WHERE pending<=? AND (pending<? OR ID<?) ORDER BY pending DESC, ID DESC"));
+        QCOMPARE(part.params, (QVariantList{QStringLiteral("PUNJAB"), 30, 30, 7}));
     }
 
     void countStatements_data()
@@ -453,7 +731,7 @@ private slots:
         ResultGrid all;
         {
             data::Db db = tdb->open();
-            all.bind(db, QStringLiteral("select ID,name from complain order by ID"));
+            all.bind(db, byNumber(QStringLiteral("select ID,name from complain")));
         }
         QVERIFY(all.resultModel().rowCount() < 1200);
         const QVariantList allRows = readXlsx(exporter.exportGrid(all.resultModel(), QStringLiteral("Form3")).path).value("rows").toList();
@@ -476,9 +754,9 @@ private slots:
         QVT_OPEN_DATABASE(tdb);
         const int total = 5 * XlsxExporter::kChunkRows + 321;
         addComplaints(*tdb, total);
-        const QString sql = QStringLiteral(
+        const data::Statement sql = byNumber(QStringLiteral(
             "select ID,name,mobile,[issue date],description,status,[close date],ssa,fe,[fe mob],pending,address,"
-            "[user id],circle from complain order by ID");
+            "[user id],circle from complain"));
         const QList<QStringList> expected = allRowsOf(*tdb, sql);
         QCOMPARE(expected.size(), total + 1);
         ScratchHome home;
@@ -544,7 +822,7 @@ private slots:
         ResultGrid grid;
         {
             data::Db db = tdb->open();
-            grid.bind(db, QStringLiteral("select Engineer,Phone,AREA from engineer order by Engineer"));
+            grid.bind(db, byEngineer(QStringLiteral("select Engineer,Phone,AREA from engineer")));
         }
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
         const auto clipboardFiles = [] {

@@ -10,6 +10,11 @@ namespace {
 // The customer's complaints that are not closed.
 const QString kOpenComplaintOf = QStringLiteral("select * from complain WHERE [User ID]=? AND STATUS<>'CLOSED'");
 
+// The board's order: most pending first, and among equal hours the newest number first (the
+// order in which the indexes of the open complaints give them); the number is the table's key,
+// so the grid reads on after the last complaint it holds.
+const QList<data::SortColumn> kMostPendingFirst = {{QStringLiteral("pending"), true, true}, {QStringLiteral("ID"), true, false}};
+
 } // namespace
 
 std::optional<qint64> ComplaintStore::complaintNumber(const QString &text)
@@ -104,7 +109,8 @@ std::optional<QString> ComplaintStore::onuMac(const QString &customerId)
 
 ComplaintStore::GridQuery ComplaintStore::complaintHistory(const QString &customerId)
 {
-    return {QStringLiteral("select ID,[Issue Date] from complain WHERE [User ID]=? order by ID desc"), {customerId}};
+    return data::Statement::ordered(QStringLiteral("select ID,[Issue Date] from complain WHERE [User ID]=?"), {customerId},
+                                    {{QStringLiteral("ID"), true, false}});
 }
 
 // ------------------------------------------------------------------------------- complaints
@@ -215,28 +221,28 @@ int ComplaintStore::setAccessPoint(const QString &customerId, const QString &ap)
 
 ComplaintStore::GridQuery ComplaintStore::openComplaints()
 {
-    return {QStringLiteral("select * from complain where Status<>'CLOSED' order by pending desc"), {}};
+    return data::Statement::ordered(QStringLiteral("select * from complain where Status<>'CLOSED'"), {}, kMostPendingFirst);
 }
 
 ComplaintStore::GridQuery ComplaintStore::openComplaintsOfCircle(const QString &circle)
 {
-    return {QStringLiteral("select * from complain where Status<>'CLOSED' and CIRCLE=? order by pending desc"), {circle}};
+    return data::Statement::ordered(QStringLiteral("select * from complain where Status<>'CLOSED' and CIRCLE=?"), {circle}, kMostPendingFirst);
 }
 
 ComplaintStore::GridQuery ComplaintStore::openComplaintsOfSsa(const QString &ssa, const QString &circle)
 {
-    return {QStringLiteral("select * from complain where Status<>'CLOSED' and SSA=? AND CIRCLE=? order by pending desc"),
-            {ssa, circle}};
+    return data::Statement::ordered(QStringLiteral("select * from complain where Status<>'CLOSED' and SSA=? AND CIRCLE=?"), {ssa, circle},
+                                    kMostPendingFirst);
 }
 
 ComplaintStore::GridQuery ComplaintStore::complaintsWithStatus(const QString &status)
 {
-    return {QStringLiteral("select * from complain where Status=? order by pending desc"), {status}};
+    return data::Statement::ordered(QStringLiteral("select * from complain where Status=?"), {status}, kMostPendingFirst);
 }
 
 ComplaintStore::GridQuery ComplaintStore::openComplaintsOfService(const QString &service)
 {
-    return {QStringLiteral("select * from complain where Status<>'CLOSED' and srv=? order by pending desc"), {service}};
+    return data::Statement::ordered(QStringLiteral("select * from complain where Status<>'CLOSED' and srv=?"), {service}, kMostPendingFirst);
 }
 
 // --------------------------------------------------------------------------- NOC performance

@@ -7,10 +7,13 @@ namespace qvt {
 
 namespace {
 
-// "Not closed" is written as two ranges (below and above CLOSED, in the column's collation)
-// rather than "<>": the same rows, but the status index can serve them, so the open faults
-// are found without reading every closed one.
-const QString kNotClosed = QStringLiteral("(STATUS<'CLOSED' OR STATUS>'CLOSED')");
+// The open faults in number order, oldest first (the number is the table's key): the indexes
+// of the open faults alone (all, by circle, by SSA) hold them in this order, so that the grid
+// reads its first rows, and each further batch after the last number it holds, without
+// reading the closed ones.
+const QString kOpenFaults = QStringLiteral("select * from BTS_FAULT where ");
+const QString kNotClosed = QStringLiteral("STATUS<>'CLOSED'");
+const QList<data::SortColumn> kByNumber = {{QStringLiteral("[FAULT ID]"), false, false}};
 
 } // namespace
 
@@ -107,17 +110,17 @@ int FaultStore::close(qint64 number, const QString &entry, const QDateTime &clos
 
 data::Statement FaultStore::openFaults()
 {
-    return {QStringLiteral("select * from BTS_FAULT where ") + kNotClosed, {}};
+    return data::Statement::ordered(kOpenFaults + kNotClosed, {}, kByNumber);
 }
 
 data::Statement FaultStore::openFaultsOfCircle(const QString &circle)
 {
-    return {QStringLiteral("select * from BTS_FAULT where CIRCLE=? AND ") + kNotClosed, {circle}};
+    return data::Statement::ordered(kOpenFaults + QStringLiteral("CIRCLE=? AND ") + kNotClosed, {circle}, kByNumber);
 }
 
 data::Statement FaultStore::openFaultsOfSsa(const QString &ssa)
 {
-    return {QStringLiteral("select * from BTS_FAULT where SSA=? AND ") + kNotClosed, {ssa}};
+    return data::Statement::ordered(kOpenFaults + QStringLiteral("SSA=? AND ") + kNotClosed, {ssa}, kByNumber);
 }
 
 } // namespace qvt

@@ -12,7 +12,9 @@ namespace {
 // "Not closed" as two ranges around CLOSED (the same rows as "<>", but the status index can
 // find them without reading the closed ones).
 const QString kNotClosed = QStringLiteral("(Status<'CLOSED' OR Status>'CLOSED')");
-const QString kNewestFirst = QStringLiteral(" order by fault_id desc");
+// Newest number first; the number is the table's key, so the grid reads on after the last
+// outage it holds.
+const QList<data::SortColumn> kNewestFirst = {{QStringLiteral("fault_id"), true, false}};
 
 } // namespace
 
@@ -51,31 +53,32 @@ int SlaStore::close(qint64 number, const QString &rfo, const QString &party)
 
 data::Statement SlaStore::notClosed()
 {
-    return {QStringLiteral("select * from olt_status where ") + kNotClosed + kNewestFirst, {}};
+    return data::Statement::ordered(QStringLiteral("select * from olt_status where ") + kNotClosed, {}, kNewestFirst);
 }
 
 data::Statement SlaStore::withStatus(const QString &status)
 {
-    return {QStringLiteral("select * from olt_status where Status=?") + kNewestFirst, {status}};
+    return data::Statement::ordered(QStringLiteral("select * from olt_status where Status=?"), {status}, kNewestFirst);
 }
 
 data::Statement SlaStore::withStatusInCircle(const QString &status, const QString &circle)
 {
-    return {QStringLiteral("select * from olt_status where Status=? and circle=?") + kNewestFirst, {status, circle}};
+    return data::Statement::ordered(QStringLiteral("select * from olt_status where Status=? and circle=?"), {status, circle}, kNewestFirst);
 }
 
 data::Statement SlaStore::withStatusInSsa(const QString &status, const QString &circle, const QString &ssa)
 {
-    return {QStringLiteral("select * from olt_status where Status=? and circle=? and SSA=?") + kNewestFirst, {status, circle, ssa}};
+    return data::Statement::ordered(QStringLiteral("select * from olt_status where Status=? and circle=? and SSA=?"), {status, circle, ssa},
+                                    kNewestFirst);
 }
 
 data::Statement SlaStore::dayBefore(const QDate &today)
 {
     const QDateTime dayStart(today.addDays(-1), QTime(0, 0));
     const QDateTime todayStart(today, QTime(0, 0));
-    return {QStringLiteral("select * from olt_status where (down_time>=? and down_time<?) or (up_time>=? and up_time<?) "
-                           "or (Status='open' and down_time<?)"),
-            {dayStart, todayStart, dayStart, todayStart, todayStart}};
+    return data::Statement::ordered(QStringLiteral("select * from olt_status where (down_time>=? and down_time<?) or (up_time>=? and up_time<?) "
+                                                   "or (Status='open' and down_time<?)"),
+                                    {dayStart, todayStart, dayStart, todayStart, todayStart}, kNewestFirst);
 }
 
 data::Statement SlaStore::repeatedDown(const QDateTime &start, const QDateTime &end)

@@ -12,6 +12,11 @@ const QString kServiceGroups = QStringLiteral("service");
 const QString kAreaGroups = QStringLiteral("service, circle, ssa");
 
 const QString kActiveSites = QStringLiteral("select * from BTS where STATUS='ACTIVE' AND SITE_NAME<>'NA'");
+// The tunnel id is the equipment's key (the grid reads on after the last equipment it holds);
+// the table does not keep it from being NULL.
+const data::SortColumn kTunnel = {QStringLiteral("ID"), false, true};
+const QList<data::SortColumn> kBySiteName = {{QStringLiteral("SITE_NAME"), false, false}, kTunnel};
+const QList<data::SortColumn> kByTunnel = {kTunnel};
 
 // The expression compared byte for byte, with case and trailing blanks, whatever the column's
 // own collation (written as on SQL Server; each engine names its own binary collation).
@@ -49,17 +54,20 @@ QString StatusStore::countStatement(const data::Engine &engine, const QString &c
 
 data::Statement StatusStore::activeSitesOfCircle(const QString &circle)
 {
-    return {kActiveSites + QStringLiteral(" and circle=? order by SITE_NAME asc"), {circle}};
+    return data::Statement::ordered(kActiveSites + QStringLiteral(" and circle=?"), {circle}, kBySiteName);
 }
 
 data::Statement StatusStore::activeSitesOfSsa(const QString &circle, const QString &ssa)
 {
-    return {kActiveSites + QStringLiteral(" and circle=? AND SSA=? order by SITE_NAME asc"), {circle, ssa}};
+    return data::Statement::ordered(kActiveSites + QStringLiteral(" and circle=? AND SSA=?"), {circle, ssa}, kBySiteName);
 }
 
-data::Statement StatusStore::activeOltSites() { return {kActiveSites + QStringLiteral(" AND EQUIPMENT_TYPE='OLT'"), {}}; }
+data::Statement StatusStore::activeOltSites()
+{
+    return data::Statement::ordered(kActiveSites + QStringLiteral(" AND EQUIPMENT_TYPE='OLT'"), {}, kByTunnel);
+}
 
-data::Statement StatusStore::activeSites() { return {kActiveSites, {}}; }
+data::Statement StatusStore::activeSites() { return data::Statement::ordered(kActiveSites, {}, kByTunnel); }
 
 StatusCounts StatusStore::countCircle(const QString &circle, const QString &service)
 {

@@ -24,7 +24,7 @@ QList<QStringList> gridRows(TestDatabase &tdb, const ComplaintStore::GridQuery &
 {
     data::Db db = tdb.open();
     QueryResultModel model;
-    model.bind(db, q.sql, q.params);
+    model.bind(db, q);
     while (model.canFetchMore({}))
         model.fetchMore({});
     QList<QStringList> out;
@@ -223,16 +223,19 @@ private slots:
         const QDateTime t0(QDate(2022, 3, 5), QTime(12, 0));
         const int punjab = ComplaintFixture::addComplaint(*tdb, ComplaintFixture::neha, "NEHA", "DDOS", "OPEN", t0, data::complaintNotClosedDate(),
                                                           100, "DESK1", "NA", "PUNJAB", "AMRITSAR", "AF");
-        ComplaintFixture::addComplaint(*tdb, ComplaintFixture::neha, "NEHA", "DDOS", "CLOSED", t0.addDays(-1), t0,
+        const int closedFirst = ComplaintFixture::addComplaint(*tdb, ComplaintFixture::neha, "NEHA", "DDOS", "CLOSED", t0.addDays(-1), t0,
                                                                24, "ASHA", "OTHER", "PUNJAB", "AMRITSAR", "AF");
-        ComplaintFixture::addComplaint(*tdb, ComplaintFixture::neha, "NEHA", "DDOS", "CLOSED", t0.addDays(-1), t0.addSecs(60), 24, "ASHA",
-                                       "OTHER", "PUNJAB", "AMRITSAR", "AF");
+        const int closedSecond = ComplaintFixture::addComplaint(*tdb, ComplaintFixture::neha, "NEHA", "DDOS", "CLOSED", t0.addDays(-1),
+                                                                t0.addSecs(60), 24, "ASHA", "OTHER", "PUNJAB", "AMRITSAR", "AF");
         const QString open = QString::number(f.openNumber);
         QCOMPARE(firstColumn(gridRows(*tdb, ComplaintStore::openComplaints())), QStringList({QString::number(punjab), open}));
         QCOMPARE(firstColumn(gridRows(*tdb, ComplaintStore::openComplaintsOfCircle(QStringLiteral("punjab")))), QStringList{QString::number(punjab)});
         QCOMPARE(firstColumn(gridRows(*tdb, ComplaintStore::openComplaintsOfSsa(QStringLiteral("NORTH DELHI"), QStringLiteral("DELHI")))), QStringList{open});
         QCOMPARE(gridRows(*tdb, ComplaintStore::openComplaintsOfSsa(QStringLiteral("NORTH DELHI"), QStringLiteral("SELECT CIRCLE"))).size(), 0);
-        QCOMPARE(gridRows(*tdb, ComplaintStore::complaintsWithStatus(QStringLiteral("CLOSED"))).size(), 3);
+        // Among equal hours pending, the newest number first.
+        const QStringList closed = firstColumn(gridRows(*tdb, ComplaintStore::complaintsWithStatus(QStringLiteral("CLOSED"))));
+        QCOMPARE(closed.size(), 3);
+        QVERIFY2(closed.indexOf(QString::number(closedSecond)) + 1 == closed.indexOf(QString::number(closedFirst)), qPrintable(closed.join(u' ')));
         QCOMPARE(firstColumn(gridRows(*tdb, ComplaintStore::complaintsWithStatus(QStringLiteral("new")))), QStringList{open});
         QCOMPARE(firstColumn(gridRows(*tdb, ComplaintStore::openComplaintsOfService(QStringLiteral("AF")))), QStringList{QString::number(punjab)});
         const auto rows = gridRows(*tdb, ComplaintStore::openComplaints());

@@ -25,7 +25,7 @@ QStringList gridColumn(TestDatabase &tdb, const data::Statement &q, int column)
 {
     data::Db db = tdb.open();
     QueryResultModel model;
-    model.bind(db, q.sql, q.params);
+    model.bind(db, q);
     model.fetchAll();
     QStringList out;
     for (int r = 0; r < model.rowCount(); ++r)
