@@ -65,8 +65,9 @@ xdotool key space
 sleep 1
 import -window root "$shots/onu-found.png"
 
-# CHECK ONU is the next control.
-xdotool key Tab
+# After the search the focus is back in the search box (its text selected); CHECK ONU is two
+# controls on, after SEARCH.
+xdotool key Tab Tab
 xdotool key space
 for _ in $(seq 100); do grep -q 'onu_status.php' "$work/requests.log" 2>/dev/null && break; sleep 0.1; done
 grep -qx '/olt/onu_status.php?ip=10.1.1.1&mac=CC:2D:E0:0C:11:5A' "$work/requests.log" || fail "status page asked as: $(cat "$work/requests.log" 2>/dev/null)"
