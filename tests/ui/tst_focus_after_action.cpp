@@ -114,6 +114,7 @@ private slots:
         add("ONU, voice UPDATE", {Data::Onu, forms::OnuConfiguration, "Command5", "Text1", searchRavi});
         add("ONU, Wi-Fi UPDATE", {Data::Onu, forms::OnuConfiguration, "Command8", "Text1", searchRavi});
         add("ONU, REBOOT ONU", {Data::Onu, forms::OnuConfiguration, "Command12", "Text1", searchRavi});
+        add("ONU, RESET ONU answered No", {Data::Onu, forms::OnuConfiguration, "Command13", "Text1", searchRavi});
         add("ONU, CLEAR", {Data::Onu, forms::OnuConfiguration, "Command15", "Text1", searchRavi});
         add("ONU, VLAN link", {Data::Onu, forms::OnuConfiguration, "Label7", "Text1", searchRavi});
         // Boards and directories.
