@@ -27,8 +27,8 @@ QList<std::pair<QByteArray, QByteArray>> engineEnvironment(uint uid, uint euid, 
 // view is created then.
 //
 // Before the module is loaded, the environment gets what engineEnvironment() says for this
-// process. When the module is missing or cannot be loaded, the pane shows why in its place and the
-// rest of the program goes on: show() leaves it at that message, the waits (loadAndWait,
+// process. When the module is missing or cannot be loaded, the pane shows why in its place and
+// the rest of the program goes on: show() leaves it at that message, the waits (loadAndWait,
 // bodyText, submitForm, waitWhile) fail with a NetError that says the same.
 class WebEngineViewFactory final : public BrowserViewFactory {
 public:

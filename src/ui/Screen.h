@@ -108,10 +108,10 @@ public:
     // action's failure is.
     void showFailure(const QString &text) { m_ctx.messages.error(text); }
 
+protected:
     // Puts the focus where the operator types next: the first box of the window.
     void focusFirstBox();
 
-protected:
     // One wait at a time: while the returned guard lives, a second startWait() gets an empty
     // guard (false), the listed controls are disabled, and a close of the window is held back
     // until the wait has ended. A listed control that has the focus hands it to the first box
