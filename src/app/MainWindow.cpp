@@ -13,6 +13,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPainter>
+#include <QTimer>
 
 namespace qvt {
 
@@ -88,16 +89,34 @@ MainWindow::MainWindow(AppContext &context, QWidget *parent)
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     m_mdi->closeAllSubWindows();
-    // A screen in the middle of an action (waiting for a page) refuses to close: so does the frame.
-    for (const QMdiSubWindow *sub : m_mdi->subWindowList()) {
+    // A screen in the middle of a wait (a page, a gateway) holds its close until the wait has
+    // ended: so does the frame, which closes (and logs out) once the last such screen has gone.
+    bool screensLeft = false;
+    for (QMdiSubWindow *sub : m_mdi->subWindowList()) {
         if (sub->isVisible()) {
-            event->ignore();
-            return;
+            screensLeft = true;
+            connect(sub, &QObject::destroyed, this, &MainWindow::closeWhenScreensHaveGone, Qt::UniqueConnection);
         }
+    }
+    if (screensLeft) {
+        event->ignore();
+        return;
     }
     logOutThisComputer();
     m_ctx.screens.setMdiArea(nullptr);
     event->accept();
+}
+
+void MainWindow::closeWhenScreensHaveGone()
+{
+    // After the screen's frame has been removed from the area.
+    QTimer::singleShot(0, this, [this] {
+        for (const QMdiSubWindow *sub : m_mdi->subWindowList()) {
+            if (sub->isVisible())
+                return; // another screen still waits; its end comes here again
+        }
+        close();
+    });
 }
 
 void MainWindow::logOutThisComputer()

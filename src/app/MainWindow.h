@@ -22,6 +22,8 @@ protected:
 
 private:
     void logOutThisComputer();
+    // A close held back by a screen's wait, done when the screens have gone.
+    void closeWhenScreensHaveGone();
 
     AppContext &m_ctx;
     QMdiArea *m_mdi;

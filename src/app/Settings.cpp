@@ -12,7 +12,7 @@ const std::vector<SettingKey> &Settings::all()
     static const std::vector<SettingKey> list = {
         DatabaseUrl, DatabaseBackend, DatabaseServer, DatabasePort, DatabaseCatalog, DatabaseUser,
         DatabasePassword, DatabaseOdbcDriver, DatabaseConnectTimeout, DatabaseStatementTimeout, DatabaseIdleSeconds,
-        SmsGatewayHost, SmsUser, SmsPassword, SmsSender, WhatsAppHost, WhatsAppInstance, WhatsAppToken,
+        SmsGatewayHost, SmsUser, SmsPassword, SmsSender, WhatsAppHost, WhatsAppInstance, WhatsAppToken, WhatsAppCaFile,
         HookHost, FaultOpenCcList, FaultUpdateCcList, NocPhoneList,
         SmtpServer, SmtpPort, SmtpTls, SmtpUser, SmtpPassword, SmtpFrom, SmtpCaFile,
         OltServerBaseAddress, SipServerAddress, WebPhoneExtensionCustomer, WebPhoneExtensionOnu,

@@ -43,6 +43,7 @@ inline constexpr SettingKey SmsSender{"Notification/SmsSender", "TRKMSG", false,
 inline constexpr SettingKey WhatsAppHost{"Notification/WhatsAppHost", "", false, "Host of the WhatsApp message API (HTTPS)."};
 inline constexpr SettingKey WhatsAppInstance{"Notification/WhatsAppInstance", "", false, "Instance number at the WhatsApp API."};
 inline constexpr SettingKey WhatsAppToken{"Notification/WhatsAppToken", "r2kd8vw0mx5qh3ta", true, "Access token of the WhatsApp instance."};
+inline constexpr SettingKey WhatsAppCaFile{"Notification/WhatsAppCaFile", "", false, "File of the certificate authorities the WhatsApp API's certificate is checked against (PEM); empty: the system's."};
 inline constexpr SettingKey HookHost{"Notification/HookHost", "", false, "Host of the complaint-closed hook (plain HTTP)."};
 inline constexpr SettingKey FaultOpenCcList{"Notification/FaultOpenCcList", "", false, "Copy recipients of fault-opening mails, each preceded by \";\"."};
 inline constexpr SettingKey FaultUpdateCcList{"Notification/FaultUpdateCcList", "", false, "Copy recipients of fault-update mails, each preceded by \";\"."};

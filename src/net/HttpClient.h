@@ -12,6 +12,9 @@ struct HttpRequest {
     QUrl url;
     QList<std::pair<QByteArray, QByteArray>> headers; // sent in this order
     QByteArray body;
+    // HTTPS: a PEM file of the certificate authorities the server's certificate is checked
+    // against, in place of the system's; empty: the system's.
+    QString caFile;
 };
 
 struct HttpResponse {

@@ -116,6 +116,7 @@ void Notifications::WhatsAppMessage_Send(const QString &strNumber, const QString
     request.headers = {{QByteArrayLiteral("Content-type"), QByteArrayLiteral("application/json")},
                        {QByteArrayLiteral("X-WM-CLIENT-ID"), m_settings.text(keys::WhatsAppInstance).toUtf8()}};
     request.body = whatsAppBody(strNumber, strMessage);
+    request.caFile = m_settings.text(keys::WhatsAppCaFile).trimmed();
     try {
         m_http.send(request);
     } catch (const NetError &e) {

@@ -23,7 +23,8 @@ public:
 
     // SMS through the gateway (HTTP GET); waits for the gateway's answer, which is not read.
     void SendSms(const QString &number, const QString &text);
-    // WhatsApp message (HTTPS POST with a JSON body); the answer is not read.
+    // WhatsApp message (HTTPS POST with a JSON body); the answer is not read. The API's
+    // certificate is checked against the authorities of Notification/WhatsAppCaFile when set.
     void WhatsAppMessage_Send(const QString &strNumber, const QString &strMessage);
     // HTML e-mail; To and Cc are ";"-separated lists.
     void SendMail(const QString &to, const QString &cc, const QString &subject, const QString &htmlBody);

@@ -3,9 +3,13 @@
 #include "data/ActionError.h"
 #include "net/EventWait.h"
 
+#include <QDir>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslError>
 
 namespace qvt::net {
 
@@ -51,8 +55,30 @@ QNetworkReply *QtHttpClient::start(const HttpRequest &request)
     QNetworkRequest req(request.url);
     for (const auto &[name, value] : request.headers)
         req.setRawHeader(name, value);
+    if (!request.caFile.isEmpty()) {
+        const QList<QSslCertificate> authorities = QSslCertificate::fromPath(request.caFile, QSsl::Pem);
+        if (authorities.isEmpty())
+            throw NetError(QStringLiteral("The certificate authority file %1 is missing, cannot be read or holds no "
+                                          "certificate (PEM); nothing was sent to %2.")
+                               .arg(QDir::toNativeSeparators(request.caFile), addressForMessages(request.url)));
+        QSslConfiguration tls = req.sslConfiguration();
+        tls.setCaCertificates(authorities);
+        req.setSslConfiguration(tls);
+    }
     req.setTransferTimeout(m_timeoutMs);
-    return m_manager.sendCustomRequest(req, request.method, request.body);
+    return managerFor(request).sendCustomRequest(req, request.method, request.body);
+}
+
+QNetworkAccessManager &QtHttpClient::managerFor(const HttpRequest &request)
+{
+    if (request.caFile.isEmpty())
+        return m_manager;
+    std::unique_ptr<QNetworkAccessManager> &manager = m_managersByCaFile[request.caFile];
+    if (!manager) {
+        manager = std::make_unique<QNetworkAccessManager>();
+        manager->setAutoDeleteReplies(false);
+    }
+    return *manager;
 }
 
 HttpResponse QtHttpClient::send(const HttpRequest &request)
@@ -61,12 +87,19 @@ HttpResponse QtHttpClient::send(const HttpRequest &request)
     EventWait wait(m_timeoutMs);
     const QMetaObject::Connection done =
         QObject::connect(reply, &QNetworkReply::finished, reply, [&wait] { wait.finish(); });
+    QStringList certificateProblems;
+    const QMetaObject::Connection refused =
+        QObject::connect(reply, &QNetworkReply::sslErrors, reply, [&certificateProblems](const QList<QSslError> &errors) {
+            for (const QSslError &error : errors)
+                certificateProblems << error.errorString();
+        });
     const bool answered = wait.wait();
     const QString where = addressForMessages(request.url);
     if (!reply) // the program is going down
         throw NetError(QStringLiteral("The request to %1 was cancelled.").arg(where));
     // From here on no signal of the reply reaches this frame again.
     QObject::disconnect(done);
+    QObject::disconnect(refused);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owner(reply.data(), [](QNetworkReply *r) {
         r->abort();
         r->deleteLater();
@@ -84,6 +117,9 @@ HttpResponse QtHttpClient::send(const HttpRequest &request)
     }
     if (reply->error() == QNetworkReply::OperationCanceledError)
         throw NetError(QStringLiteral("No answer from %1 within %2.").arg(where, secondsText(m_timeoutMs)));
+    if (reply->error() == QNetworkReply::SslHandshakeFailedError && !certificateProblems.isEmpty())
+        throw NetError(QStringLiteral("%1 could not be reached: its certificate is not trusted (%2).")
+                           .arg(where, certificateProblems.join(QStringLiteral("; "))));
     if (reply->error() != QNetworkReply::NoError)
         throw NetError(QStringLiteral("%1 could not be reached: %2.").arg(where, networkErrorText(reply->error())));
     return HttpResponse{status.toInt(), reply->readAll()};

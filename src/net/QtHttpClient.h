@@ -5,6 +5,9 @@
 
 #include <QNetworkAccessManager>
 
+#include <map>
+#include <memory>
+
 namespace qvt::net {
 
 // HttpClient on QNetworkAccessManager, with a time limit on every request. send() waits in a
@@ -20,8 +23,13 @@ public:
 
 private:
     QNetworkReply *start(const HttpRequest &request);
+    // The manager of the request: a request that trusts the authorities of a file of its own
+    // gets a manager of its own (one per file), since a manager's kept connection to a host
+    // keeps the certificate check it was opened with.
+    QNetworkAccessManager &managerFor(const HttpRequest &request);
 
     QNetworkAccessManager m_manager;
+    std::map<QString, std::unique_ptr<QNetworkAccessManager>> m_managersByCaFile;
     int m_timeoutMs;
 };
 

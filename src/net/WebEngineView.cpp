@@ -7,12 +7,18 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QOpenGLContext>
 #include <QPluginLoader>
 #include <QPointer>
+#include <QProcessEnvironment>
 #include <QScopeGuard>
 #include <QVBoxLayout>
 #include <QWidget>
+
+#include <unistd.h>
+
+Q_LOGGING_CATEGORY(lcBrowser, "qvt.browser")
 
 // Set by src/CMakeLists.txt: the module's path from the program's folder as installed (the
 // build tree has the same layout), and the module of the build tree itself.
@@ -50,6 +56,36 @@ void provideShareContext()
 
 } // namespace
 
+QList<std::pair<QByteArray, QByteArray>> engineEnvironment(uint uid, uint euid, const QProcessEnvironment &environment)
+{
+    if (uid != 0 && euid != 0)
+        return {};
+    // The engine takes the variable as set whatever its value.
+    if (environment.contains(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX")))
+        return {};
+    const QStringList flags =
+        environment.value(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS")).split(u' ', Qt::SkipEmptyParts);
+    if (flags.contains(QStringLiteral("--no-sandbox")))
+        return {};
+    return {{QByteArrayLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QByteArrayLiteral("1")}};
+}
+
+namespace {
+
+// Sets what the engine needs before it starts (it reads the environment once, when the first
+// page is made).
+void prepareEngineEnvironment()
+{
+    const auto needed = engineEnvironment(getuid(), geteuid(), QProcessEnvironment::systemEnvironment());
+    for (const auto &[name, value] : needed) {
+        qputenv(name.constData(), value);
+        qCInfo(lcBrowser).noquote() << QStringLiteral("Running as root: the browser engine starts without its sandbox (%1=%2).")
+                                           .arg(QString::fromLatin1(name), QString::fromLatin1(value));
+    }
+}
+
+} // namespace
+
 // The browser module of a factory, loaded at the first use of one of its panes. A module that
 // could not be loaded is not tried again in the same run: every pane says why instead.
 struct WebEngineViewFactory::Module {
@@ -82,6 +118,7 @@ struct WebEngineViewFactory::Module {
         QGuiApplication::setOverrideCursor(Qt::BusyCursor);
         const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
         provideShareContext();
+        prepareEngineEnvironment();
         QPluginLoader loader(file); // the module stays loaded when the loader goes
         QObject *root = loader.instance();
         if (!root) {

@@ -2,20 +2,33 @@
 
 #include "net/BrowserModule.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <utility>
+
+class QProcessEnvironment;
 
 namespace qvt::net {
+
+// What the web engine needs in the environment before it starts, of what the user has not set:
+// run as root (user id or effective user id 0) the engine refuses its sandbox and ends the
+// whole program, so there it starts without (QTWEBENGINE_DISABLE_SANDBOX=1), unless the
+// environment already says how (that variable, with any value, or --no-sandbox in
+// QTWEBENGINE_CHROMIUM_FLAGS). Nothing for any other user.
+QList<std::pair<QByteArray, QByteArray>> engineEnvironment(uint uid, uint euid, const QProcessEnvironment &environment);
 
 // Browser views on QtWebEngine, which lives in the browser module (libqvt-crm-webengine.so)
 // so that the program starts without loading the engine. create() only makes a pane; the
 // module is loaded the first time a pane is used (once per program run), and the engine's
 // view is created then.
 //
-// When the module is missing or cannot be loaded, the pane shows why in its place and the
-// rest of the program goes on: show() leaves it at that message, the waits (loadAndWait,
+// Before the module is loaded, the environment gets what engineEnvironment() says for this
+// process. When the module is missing or cannot be loaded, the pane shows why in its place and
+// the rest of the program goes on: show() leaves it at that message, the waits (loadAndWait,
 // bodyText, submitForm, waitWhile) fail with a NetError that says the same.
 class WebEngineViewFactory final : public BrowserViewFactory {
 public:

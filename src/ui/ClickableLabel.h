@@ -4,8 +4,9 @@
 
 namespace qvt::ui {
 
-// A caption that acts when clicked. It also takes the keyboard focus (Tab) and acts on
-// Space or Enter, so every action of a window can be reached without a mouse.
+// A caption that acts when clicked. It also takes the keyboard focus (Tab, never a click) and
+// acts on Space or Enter, so every action of a window can be reached without a mouse; it shows
+// a focus frame while it has the focus.
 class ClickableLabel : public QLabel {
     Q_OBJECT
 public:
@@ -17,6 +18,9 @@ signals:
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 };
 
 } // namespace qvt::ui

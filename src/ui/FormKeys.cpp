@@ -112,6 +112,32 @@ QWidget *nextBox(QWidget *from)
     return nullptr;
 }
 
+bool takesTyping(const QWidget *widget)
+{
+    if (!widget)
+        return false;
+    if (auto *combo = qobject_cast<const QComboBox *>(widget->parentWidget()))
+        widget = combo; // a list's own edit stands for the list
+    if (!isBox(widget) || !widget->isVisible() || !widget->isEnabled() || !(widget->focusPolicy() & Qt::TabFocus))
+        return false;
+    if (auto *edit = qobject_cast<const QLineEdit *>(widget))
+        return !edit->isReadOnly();
+    if (auto *text = qobject_cast<const QPlainTextEdit *>(widget))
+        return !text->isReadOnly();
+    if (auto *text = qobject_cast<const QTextEdit *>(widget))
+        return !text->isReadOnly();
+    return true;
+}
+
+QWidget *firstBox(QWidget *form)
+{
+    for (QWidget *w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain()) {
+        if (form->isAncestorOf(w) && takesTyping(w) && !qobject_cast<QComboBox *>(w->parentWidget()))
+            return w;
+    }
+    return nullptr;
+}
+
 void onFocusLost(QWidget *widget, std::function<void()> fn)
 {
     widget->installEventFilter(new CallbackFilter(widget, QEvent::FocusOut, std::move(fn)));

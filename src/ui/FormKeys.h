@@ -25,6 +25,13 @@ void enterMovesFocus(std::initializer_list<QWidget *> widgets, EnterGoesTo goesT
 // The next box of the form after this widget in tab order, or nullptr when there is none.
 QWidget *nextBox(QWidget *from);
 
+// The first box of the form in tab order that the operator can type into (or choose from), or
+// nullptr when it has none.
+QWidget *firstBox(QWidget *form);
+
+// True when the widget is such a box (a list's own edit counts as its list).
+bool takesTyping(const QWidget *widget);
+
 // Runs fn when the focus leaves the widget for another control of the program (not when the
 // window merely loses activation to a message box or another program).
 void onFocusLost(QWidget *widget, std::function<void()> fn);

@@ -1,8 +1,12 @@
 #include "ui/Screen.h"
 
+#include "ui/ClickableLabel.h"
+#include "ui/FormKeys.h"
 #include "ui/SpreadsheetExporter.h"
 #include "ui/Teardown.h"
 #include "ui/Titles.h"
+
+#include <QPushButton>
 
 namespace qvt::ui {
 
@@ -35,7 +39,54 @@ Screen::Wait::~Wait()
     }
 }
 
-Screen::Wait Screen::startWait(std::initializer_list<QWidget *> disabled) { return Wait(m_wait->start(), disabled); }
+Screen::Wait Screen::startWait(std::initializer_list<QWidget *> disabled)
+{
+    SingleAction::Run run = m_wait->start();
+    if (run) {
+        const QWidget *focus = focusWidget();
+        for (QWidget *control : disabled) {
+            if (control && focus && (control == focus || control->isAncestorOf(focus))) {
+                focusFirstBox();
+                break;
+            }
+        }
+    }
+    return Wait(std::move(run), disabled);
+}
+
+void Screen::focusFirstBox()
+{
+    if (QWidget *box = firstBox(this))
+        box->setFocus(Qt::TabFocusReason); // as Tab does: a box's text is selected, typing replaces it
+}
+
+void Screen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_actionsWatched) {
+        m_actionsWatched = true;
+        watchActions();
+    }
+}
+
+void Screen::watchActions()
+{
+    // Connected after the window's own handlers (made in its constructor), so this runs when
+    // the action has ended.
+    for (QPushButton *button : findChildren<QPushButton *>())
+        connect(button, &QPushButton::clicked, this, &Screen::actionEnded);
+    for (ClickableLabel *link : findChildren<ClickableLabel *>())
+        connect(link, &ClickableLabel::clicked, this, &Screen::actionEnded);
+}
+
+void Screen::actionEnded()
+{
+    if (!isVisible())
+        return; // the action closed the window
+    if (takesTyping(focusWidget()))
+        return; // in a box: the action's own choice, or the operator typing during a wait
+    focusFirstBox();
+}
 
 void Screen::exportToSpreadsheet(QAbstractItemModel &grid)
 {

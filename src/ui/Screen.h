@@ -109,9 +109,14 @@ public:
     void showFailure(const QString &text) { m_ctx.messages.error(text); }
 
 protected:
+    // Puts the focus where the operator types next: the first box of the window.
+    void focusFirstBox();
+
     // One wait at a time: while the returned guard lives, a second startWait() gets an empty
     // guard (false), the listed controls are disabled, and a close of the window is held back
-    // until the wait has ended.
+    // until the wait has ended. A listed control that has the focus hands it to the first box
+    // of the window first (left to itself, the focus would move on to the next control: a
+    // link, or CLEAR).
     class Wait {
     public:
         Wait(SingleAction::Run run, std::initializer_list<QWidget *> disabled);
@@ -162,10 +167,19 @@ protected:
     // caption, opened for the operator, and a message that says where the file is.
     void exportToSpreadsheet(QAbstractItemModel &grid);
 
+    void showEvent(QShowEvent *event) override;
+
     AppContext &m_ctx;
 
 private:
+    // After an action of a button or link: the focus goes where the operator types next, never
+    // stays on a button or a link (Enter there would run it again, or clear the screen). An
+    // action that put the focus into a box itself keeps it there.
+    void watchActions();
+    void actionEnded();
+
     SingleAction *m_wait;
+    bool m_actionsWatched = false;
 };
 
 } // namespace qvt::ui

@@ -1,10 +1,25 @@
 #include "ui/SingleAction.h"
 
 #include <QEvent>
+#include <QMdiSubWindow>
 #include <QTimer>
 #include <QWidget>
 
 namespace qvt::ui {
+
+namespace {
+
+// What the operator closes: the window's frame inside the main window, else the window itself.
+// Closing the frame closes the window in it and removes both; closing only the window inside
+// would leave an empty frame behind.
+QWidget *frameOf(QWidget *window)
+{
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
+        return frame;
+    return window;
+}
+
+} // namespace
 
 SingleAction::SingleAction(QWidget *window) : QObject(window), m_window(window)
 {
@@ -33,7 +48,7 @@ void SingleAction::finish()
         // After the action's own code has returned.
         QTimer::singleShot(0, m_window, [window = m_window] {
             if (window)
-                window->close();
+                frameOf(window)->close();
         });
     }
 }

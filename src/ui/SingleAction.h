@@ -11,7 +11,8 @@ namespace qvt::ui {
 // the window working, so a second click or a close could come in the middle of it):
 // - a second start while one runs is refused (the click does nothing);
 // - closing the window while the action runs is held back and done when the action ends, so
-//   the window is never deleted under the action's feet.
+//   the window is never deleted under the action's feet; a window inside the main window is
+//   then closed with its frame.
 //
 //   ui::SingleAction m_action{this};   // a member of the window
 //   void FaultDesk::updateFault() {

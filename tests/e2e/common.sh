@@ -2,6 +2,8 @@
 # database, Xvfb, the program started on them, window look-ups and the keyboard login.
 # Needs $crm and $admin set, and $1 of e2e_start: the run's name (work folder and log).
 
+e2e_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
 e2e_start() {
   work=$(mktemp -d "/tmp/qvt-e2e-$1.XXXXXX")
   shots=${QVT_E2E_SCREENSHOTS:-$work}
@@ -16,6 +18,24 @@ e2e_start() {
 e2e_cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   rm -rf "$work"
+}
+
+# The first column of the first row of a statement on the demo database (the whole row when it
+# has more columns).
+sql() { /usr/bin/python3 -c "import sqlite3,sys; c=sqlite3.connect(sys.argv[1]); r=c.execute(sys.argv[2]).fetchone(); print(r[0] if r and len(r)==1 else r)" "$db" "$1"; }
+
+# The local mail server (its messages in $work/mail.jsonl) and the stand-in for the SMS and
+# WhatsApp gateways (its requests in $work/gateway.jsonl; with $1, the file while which it holds
+# its answers); sets smtp_port and gateway_port.
+e2e_start_mail_and_gateway() {
+  /usr/bin/python3 "$e2e_dir/../support/smtp_sink.py" >"$work/mail.jsonl" 2>"$work/mail.err" &
+  pids+=($!)
+  /usr/bin/python3 "$e2e_dir/gateway_stub.py" "$work/gateway.jsonl" "$@" >"$work/gateway.out" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do grep -q READY "$work/mail.jsonl" 2>/dev/null && grep -q READY "$work/gateway.out" 2>/dev/null && break; sleep 0.1; done
+  smtp_port=$(awk '/^READY/{print $2}' "$work/mail.jsonl")
+  gateway_port=$(awk '/^READY/{print $2}' "$work/gateway.out")
+  [ -n "$smtp_port" ] && [ -n "$gateway_port" ] || { cat "$work/mail.err" "$work/gateway.out" >&2; echo "e2e: local servers did not start" >&2; exit 1; }
 }
 
 # Xvfb, then the program with the given extra arguments on the demo database.

@@ -10,17 +10,9 @@ admin=$2
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/common.sh"
 e2e_start faults
-sql() { /usr/bin/python3 -c "import sqlite3,sys; c=sqlite3.connect(sys.argv[1]); r=c.execute(sys.argv[2]).fetchone(); print(r[0] if r and len(r)==1 else r)" "$db" "$1"; }
 
 # The mail server and the gateways.
-/usr/bin/python3 "$here/../support/smtp_sink.py" >"$work/mail.jsonl" 2>"$work/mail.err" &
-pids+=($!)
-/usr/bin/python3 "$here/gateway_stub.py" "$work/gateway.jsonl" >"$work/gateway.out" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do grep -q READY "$work/mail.jsonl" 2>/dev/null && grep -q READY "$work/gateway.out" 2>/dev/null && break; sleep 0.1; done
-smtp_port=$(awk '/^READY/{print $2}' "$work/mail.jsonl")
-gateway_port=$(awk '/^READY/{print $2}' "$work/gateway.out")
-[ -n "$smtp_port" ] && [ -n "$gateway_port" ] || { cat "$work/mail.err" "$work/gateway.out" >&2; echo "e2e: local servers did not start" >&2; exit 1; }
+e2e_start_mail_and_gateway
 cat >"$work/qvt.ini" <<INI
 [Smtp]
 Server=127.0.0.1

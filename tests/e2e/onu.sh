@@ -2,8 +2,8 @@
 # The ONU screen in the real program under Xvfb on a fresh demo database: log in, open
 # "ONU CONFIGURATION" from the menu, find a demo customer by his customer id, open his
 # ONU's status page from a local OLT management server, store new Wi-Fi settings and find
-# them in the database. Driven from the keyboard; screenshots go to $QVT_E2E_SCREENSHOTS
-# when it is set.
+# them in the database. As root, the web pane's engine starts without help from outside.
+# Driven from the keyboard; screenshots go to $QVT_E2E_SCREENSHOTS when it is set.
 set -euo pipefail
 crm=$1
 admin=$2
@@ -37,7 +37,14 @@ for _ in $(seq 50); do [ -s "$work/port" ] && break; sleep 0.1; done
 printf '[Olt]\nOltServerBaseAddress=http://127.0.0.1:%s\n' "$(cat "$work/port")" >"$work/qvt-crm.ini"
 chmod 600 "$work/qvt-crm.ini"
 
-export QTWEBENGINE_DISABLE_SANDBOX=1 QTWEBENGINE_CHROMIUM_FLAGS="--no-sandbox --disable-gpu"
+# Run as root (as CI runs) the program itself starts the browser engine without its sandbox,
+# which the engine refuses there: nothing is set for it. Another user gets the engine's
+# sandbox, which a container may not offer, so there it is switched off here.
+if [ "$(id -u)" -eq 0 ]; then
+  unset QTWEBENGINE_DISABLE_SANDBOX QTWEBENGINE_CHROMIUM_FLAGS
+else
+  export QTWEBENGINE_DISABLE_SANDBOX=1 QTWEBENGINE_CHROMIUM_FLAGS="--no-sandbox --disable-gpu"
+fi
 e2e_run_program --config "$work/qvt-crm.ini"
 stored_wifi() {
   /usr/bin/python3 -c "import sqlite3,sys; c=sqlite3.connect(sys.argv[1]); print(c.execute(\"select [cpe type] from cdata where id='ravi.sharma@ftth'\").fetchone()[0])" "$db"
@@ -65,8 +72,9 @@ xdotool key space
 sleep 1
 import -window root "$shots/onu-found.png"
 
-# CHECK ONU is the next control.
-xdotool key Tab
+# After the search the focus is back in the search box (its text selected); CHECK ONU is two
+# controls on, after SEARCH.
+xdotool key Tab Tab
 xdotool key space
 for _ in $(seq 100); do grep -q 'onu_status.php' "$work/requests.log" 2>/dev/null && break; sleep 0.1; done
 grep -qx '/olt/onu_status.php?ip=10.1.1.1&mac=CC:2D:E0:0C:11:5A' "$work/requests.log" || fail "status page asked as: $(cat "$work/requests.log" 2>/dev/null)"

@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -145,6 +146,60 @@ private slots:
         }
         QTest::qWait(50);
         QCOMPARE(g.server.requests().size(), 0);
+    }
+
+    // A WhatsApp API over HTTPS whose certificate comes from an authority of its own (the local
+    // server's self-signed one): refused as untrusted until Notification/WhatsAppCaFile names
+    // that authority's file; the file is the WhatsApp API's alone, and one that holds no
+    // certificate is said so.
+    void whatsAppTrustsTheAuthorityOfItsSetting()
+    {
+        LocalHttpServer server;
+        QVERIFY(server.start(true));
+        QVERIFY(!test::testCertificate().certificateFile.isEmpty());
+        Settings settings;
+        settings.set(keys::WhatsAppHost, server.baseUrl());
+        settings.set(keys::WhatsAppInstance, QStringLiteral("12345"));
+        settings.set(keys::SmsGatewayHost, server.baseUrl());
+        QtHttpClient http{5000};
+        test::FakeMailer mailer;
+        Notifications notifications(settings, http, mailer);
+        const auto failure = [](const std::function<void()> &send) {
+            try {
+                send();
+            } catch (const NetError &e) {
+                return e.message();
+            }
+            return QString();
+        };
+        const auto whatsApp = [&] { notifications.WhatsAppMessage_Send(QStringLiteral("919876500001"), QStringLiteral("hello")); };
+        const auto sms = [&] { notifications.SendSms(QStringLiteral("9876500001"), QStringLiteral("hello")); };
+
+        QString message = failure(whatsApp);
+        QVERIFY2(message.contains(QLatin1String("certificate")), qPrintable(message));
+        QCOMPARE(server.requests().size(), 0);
+
+        settings.set(keys::WhatsAppCaFile, test::testCertificate().certificateFile);
+        message = failure(whatsApp);
+        QVERIFY2(message.isEmpty(), qPrintable(message));
+        QCOMPARE(server.requests().size(), 1);
+        QVERIFY(server.requests().first().target.startsWith("/instance12345/sendMessage"));
+
+        message = failure(sms); // the SMS gateway still trusts only the system's authorities
+        QVERIFY2(message.contains(QLatin1String("certificate")), qPrintable(message));
+        QCOMPARE(server.requests().size(), 1);
+
+        QTemporaryDir dir;
+        const QString empty = dir.filePath(QStringLiteral("none.pem"));
+        QFile file(empty);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        for (const QString &path : {empty, dir.filePath(QStringLiteral("missing.pem"))}) {
+            settings.set(keys::WhatsAppCaFile, path);
+            message = failure(whatsApp);
+            QVERIFY2(message.contains(path) && message.contains(QLatin1String("certificate authorit")), qPrintable(message));
+        }
+        QCOMPARE(server.requests().size(), 1);
     }
 
     void failingGateway_data()

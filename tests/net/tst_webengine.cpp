@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLibraryInfo>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -100,6 +101,39 @@ private slots:
         QTest::failOnWarning(QRegularExpression(QStringLiteral(
             "^(?!This plugin does not support|No suitable graphics backend found"
             "|QObject: Cannot create children for a parent that is in a different thread\\.\\n\\(Parent is QApplication\\()")));
+    }
+
+    // Run as root the engine refuses its sandbox and ends the whole program: there it starts
+    // without, unless the environment already says how. Any other user keeps the sandbox.
+    void engineEnvironmentForTheUser_data()
+    {
+        QTest::addColumn<uint>("uid");
+        QTest::addColumn<uint>("euid");
+        QTest::addColumn<QStringList>("environment");
+        QTest::addColumn<QStringList>("set");
+        const QStringList sandboxOff{QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX=1")};
+        QTest::newRow("root") << 0u << 0u << QStringList{"PATH=/usr/bin"} << sandboxOff;
+        QTest::newRow("root, other engine flags") << 0u << 0u << QStringList{"QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu"} << sandboxOff;
+        QTest::newRow("root by the effective id") << 1000u << 0u << QStringList{} << sandboxOff;
+        QTest::newRow("root, variable set by the user") << 0u << 0u << QStringList{"QTWEBENGINE_DISABLE_SANDBOX=0"} << QStringList{};
+        QTest::newRow("root, variable set empty") << 0u << 0u << QStringList{"QTWEBENGINE_DISABLE_SANDBOX="} << QStringList{};
+        QTest::newRow("root, --no-sandbox among the flags")
+            << 0u << 0u << QStringList{"QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu --no-sandbox"} << QStringList{};
+        QTest::newRow("a user") << 1000u << 1000u << QStringList{} << QStringList{};
+    }
+    void engineEnvironmentForTheUser()
+    {
+        QFETCH(uint, uid);
+        QFETCH(uint, euid);
+        QFETCH(QStringList, environment);
+        QFETCH(QStringList, set);
+        QProcessEnvironment env;
+        for (const QString &entry : environment)
+            env.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
+        QStringList got;
+        for (const auto &[name, value] : engineEnvironment(uid, euid, env))
+            got << QString::fromLatin1(name + '=' + value);
+        QCOMPARE(got, set);
     }
 
     void engineIsCreatedAtFirstUse()

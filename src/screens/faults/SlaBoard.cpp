@@ -117,6 +117,7 @@ void SlaBoard::closeOutage()
     const QString party = ui->Combo2->currentText();
     if (numberText.isEmpty() || rfo.trimmed().isEmpty() || party.trimmed().isEmpty()) {
         m_ctx.messages.info(titles::QvtNoc, QStringLiteral("PLEASE ENTER THE OUTAGE NUMBER, THE RFO AND ON THE PART OF"));
+        ui->Text1->setFocus();
         return;
     }
     const auto number = typedNumber(numberText);

@@ -53,7 +53,7 @@ OnuConfiguration::OnuConfiguration(AppContext &context, QWidget *parent)
     connect(ui->Command9, &QPushButton::clicked, this, [this] { showOnuPage(net::OltPage::OnuWifiStatus, ui->Command9); });
     connect(ui->Command11, &QPushButton::clicked, this, [this] { showOnuPage(net::OltPage::OnuOffline, ui->Command11); });
     connect(ui->Command12, &QPushButton::clicked, this, [this] { showOnuPage(net::OltPage::OnuRestart, ui->Command12); });
-    connect(ui->Command13, &QPushButton::clicked, this, [this] { showOnuPage(net::OltPage::OnuReset, ui->Command13); });
+    connect(ui->Command13, &QPushButton::clicked, this, &OnuConfiguration::resetOnu);
     connect(ui->Command4, &QPushButton::clicked, this, &OnuConfiguration::configureBroadband);
     connect(ui->Command7, &QPushButton::clicked, this, &OnuConfiguration::configureVoice);
     connect(ui->Command10, &QPushButton::clicked, this, &OnuConfiguration::configureWifi);
@@ -196,6 +196,16 @@ void OnuConfiguration::showOnuPage(net::OltPage page, QWidget *control)
     if (!wait)
         return;
     skip([&] { m_view->show(net::oltPageUrl(m_ctx.settings, page, ui->Label3->text(), {ui->Text10->text()})); });
+}
+
+void OnuConfiguration::resetOnu()
+{
+    // A reset cannot be undone on the device, and its button sits right below REBOOT ONU: asked
+    // first, No by default.
+    if (!m_ctx.messages.askWithDefault(titles::QvtFtth, QStringLiteral("RESET THE ONU OF ") + ui->Text1->text().trimmed() + u'?',
+                                       false))
+        return;
+    showOnuPage(net::OltPage::OnuReset, ui->Command13);
 }
 
 void OnuConfiguration::configureBroadband()

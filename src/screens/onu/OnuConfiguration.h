@@ -33,6 +33,7 @@ private:
     void checkVlan();
     // Pages
     void showOnuPage(net::OltPage page, QWidget *control);
+    void resetOnu();
     void configureBroadband();
     void configureVoice();
     void configureWifi();

@@ -236,7 +236,6 @@ private slots:
         QTest::newRow("Wi-Fi CHECK") << "Command9" << "/olt/onu_wifi_status.php" + ip;
         QTest::newRow("CLEAR OFFLINE USER") << "Command11" << "/olt/onu_offline.php?ip=10.1.1.1";
         QTest::newRow("REBOOT ONU") << "Command12" << "/olt/onu_restart.php" + ip;
-        QTest::newRow("RESET ONU") << "Command13" << "/olt/onu_reset.php" + ip;
         QTest::newRow("broadband CONFIGURE") << "Command4"
                                              << "/olt/onu_wan_config.php" + ip + "&bb_id=ravi@ftth&bb_inner_vlan=101&bb_pas=Bb4u%23qvt&bb_mtu=0833";
         QTest::newRow("voice CONFIGURE: + becomes k") << "Command7"
@@ -260,6 +259,38 @@ private slots:
         // The button is usable again at once.
         if (control.startsWith(QLatin1String("Command")))
             QVERIFY(d.button(control)->isEnabled());
+    }
+
+    // RESET ONU asks first, naming the customer, with No as the default; only Yes sends the
+    // reset page. REBOOT ONU right above it does not ask.
+    void resetAsksFirst_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("No") << false;
+        QTest::newRow("Yes") << true;
+    }
+    void resetAsksFirst()
+    {
+        QFETCH(bool, yes);
+        Onu d;
+        d.search(OnuFixture::ravi);
+        d.click("Command12");
+        QVERIFY(d.t.messages.shown().isEmpty());
+        const int shownBefore = int(d.pane().shown.size());
+        d.t.messages.answerNext(yes);
+        d.click("Command13");
+        QCOMPARE(d.t.messages.shown().size(), 1);
+        const auto question = d.t.messages.shown().first();
+        QVERIFY(question.question);
+        QVERIFY(!question.defaultYes);
+        QCOMPARE(question.text, QStringLiteral("RESET THE ONU OF ravi@ftth?"));
+        QCOMPARE(question.title, QStringLiteral("QVT FTTH"));
+        QCOMPARE(d.pane().shown.size(), shownBefore + (yes ? 1 : 0));
+        if (yes)
+            QCOMPARE(d.lastShown(), kBase + "/olt/onu_reset.php?ip=10.1.1.1&mac=CC:2D:E0:0C:11:5A");
+        else
+            QVERIFY(!d.lastShown().contains("onu_reset"));
+        QVERIFY(d.button("Command13")->isEnabled());
     }
 
     void hostileValuesArriveWhole()
