@@ -327,7 +327,7 @@ private slots:
         QWidget *dashboard = b.t.screens.find(forms::NocDashboard);
         QVERIFY(dashboard);
         WindowDriver d(dashboard);
-        QCOMPARE(d.shown("Text1"), QStringLiteral("4-Mar-22 12:0 AM")); // in the dashboard's own date reading
+        QCOMPARE(d.shown("Text1"), QStringLiteral("4-Mar-22 12:00 AM")); // in the dashboard's own date reading
         QCOMPARE(d.shown("Text2"), QStringLiteral("4-Mar-22 11:59 PM"));
     }
 
