@@ -142,12 +142,16 @@ void BM_StatusCountsRaw(benchmark::State &state, Engine engine, int customers, S
     }
 }
 
-// The search key of the i-th search: the customer id, or the telephone number as typed with a
-// trunk "0" in front (the search drops one leading zero), of customers spread over the table.
+// The search key of the i-th search, of customers spread over the table: the customer id, or
+// the telephone number as the desk types it, with its leading "0" and dashes (looked up as
+// typed and without the "0").
 QString searchKey(int i, int customers)
 {
     const int c = int((qint64(i) * 7919 + 13) % customers);
-    return i % 2 ? admin::generatedCustomerId(c) : QStringLiteral("0") + admin::generatedIndicator(c);
+    if (i % 2)
+        return admin::generatedCustomerId(c);
+    const QString phone = admin::generatedIndicator(c);
+    return phone.left(3) + u'-' + phone.mid(3, 4) + u'-' + phone.mid(7);
 }
 
 // The ONU screen's SEARCH through its store: the action's connection, the customer, his
@@ -161,7 +165,8 @@ void BM_OnuSearch(benchmark::State &state, Engine engine, int customers)
     for (auto _ : state) {
         data::Db db = f->open();
         OnuStore store(db);
-        const auto customer = store.findCustomer(cleanSearchInput(searchKey(i++, customers)));
+        const SearchKeys keys = searchKeys(searchKey(i++, customers));
+        const auto customer = store.findCustomer(keys.typed, keys.withoutLeadingZero);
         if (!customer)
             qFatal("customer not found");
         benchmark::DoNotOptimize(store.oltRow(customer->id));
@@ -180,8 +185,9 @@ void BM_OnuSearchRaw(benchmark::State &state, Engine engine, int customers)
     int i = 0;
     for (auto _ : state) {
         const int c = int((qint64(i) * 7919 + 13) % customers);
-        const QString key = cleanSearchInput(searchKey(i++, customers));
-        bench::rawQuery(db.connection(), db.engine(), QStringLiteral("select * FROM CDATA WHERE ID=? or indicator=?"), {key, key});
+        const SearchKeys keys = searchKeys(searchKey(i++, customers));
+        bench::rawQuery(db.connection(), db.engine(), QStringLiteral("select * FROM CDATA WHERE ID IN (?,?) or indicator IN (?,?)"),
+                        {keys.typed, keys.withoutLeadingZero, keys.typed, keys.withoutLeadingZero});
         bench::rawQuery(db.connection(), db.engine(), QStringLiteral("select MAC, IN_VLAN FROM OLT WHERE ID=?"), {admin::generatedCustomerId(c)});
         bench::rawQuery(db.connection(), db.engine(), QStringLiteral("select ip, LIVE FROM af_site WHERE site=?"),
                         {admin::generatedSiteName(c / kCustomersPerSite)});

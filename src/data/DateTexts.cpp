@@ -105,6 +105,7 @@ void appendNumber(QString &out, int n, int width)
 
 QString formatShortDate(const QDate &date) { return QLocale::c().toString(date, QStringLiteral("d-MMM-yy")); }
 QString formatEventTime(const QDateTime &t) { return cFormat(t, QStringLiteral("d-MMM-yy h:m AP")); }
+QString formatPeriodTime(const QDateTime &t) { return cFormat(t, QStringLiteral("d-MMM-yy h:mm AP")); }
 QString formatDeskClock(const QDateTime &t) { return cFormat(t, QStringLiteral("d-MMM-yy hh:mm")); }
 QString formatFaultHistoryTime(const QDateTime &t) { return cFormat(t, QStringLiteral("MM/dd/yyyy h:m AP")); }
 QString formatStoredDateTime(const QDateTime &t)

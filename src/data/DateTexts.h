@@ -12,6 +12,8 @@ namespace qvt::data {
 QString formatShortDate(const QDate &date);
 // "5-Mar-22 3:7 PM": times of complaint and fault events.
 QString formatEventTime(const QDateTime &time);
+// "5-Mar-22 3:07 PM": the ends of a period the operator reads and edits (the NOC dashboard).
+QString formatPeriodTime(const QDateTime &time);
 // "5-Mar-22 15:07": the complaint desk's clock at opening.
 QString formatDeskClock(const QDateTime &time);
 // "03/05/2022 3:7 PM": times in fault histories.

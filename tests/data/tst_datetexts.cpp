@@ -22,6 +22,8 @@ private slots:
         QCOMPARE(formatEventTime(afternoon), QStringLiteral("5-Mar-22 3:7 PM"));
         QCOMPARE(formatEventTime(midnight), QStringLiteral("25-Dec-09 12:5 AM"));
         QCOMPARE(formatDeskClock(afternoon), QStringLiteral("5-Mar-22 15:07"));
+        QCOMPARE(formatPeriodTime(afternoon), QStringLiteral("5-Mar-22 3:07 PM"));
+        QCOMPARE(formatPeriodTime(midnight), QStringLiteral("25-Dec-09 12:05 AM"));
         QCOMPARE(formatFaultHistoryTime(afternoon), QStringLiteral("03/05/2022 3:7 PM"));
         QCOMPARE(formatStoredDateTime(complaintNotClosedDate()), QStringLiteral("4/4/1990 12:00:00 AM"));
         QCOMPARE(formatDayStart(afternoon.date()), QStringLiteral("2022-03-05 00:00:01"));
@@ -116,6 +118,7 @@ private slots:
             const QDateTime t(QDate(2023, 11, 30), QTime(minutes / 60, minutes % 60));
             QCOMPARE(parseDateTimeText(formatEventTime(t)), t);
             QCOMPARE(parseDateTimeText(formatDeskClock(t)), t);
+            QCOMPARE(parseDateTimeText(formatPeriodTime(t)), t);
             QCOMPARE(parseDateTimeText(formatStoredDateTime(t)), t);
             QCOMPARE(parseDateTimeText(formatFaultHistoryTime(t)), t);
         }

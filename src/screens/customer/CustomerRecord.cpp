@@ -24,9 +24,9 @@ CustomerRecord::CustomerRecord(AppContext &context, QWidget *parent)
     ui::prepareList(ui->Combo1, QStringLiteral("SELECT SSA"));
     ui::prepareList(ui->Combo3, QStringLiteral("SERVICE"));
     ui::prepareList(ui->Combo4, QStringLiteral("NA"));
-    ui::prepareList(ui->Combo6, QStringLiteral("Combo6"));
+    ui::prepareList(ui->Combo6);
     ui::prepareList(ui->Combo5);
-    ui::prepareList(ui->Combo7, QStringLiteral("Combo7"));
+    ui::prepareList(ui->Combo7);
     ui::enterMovesFocus({ui->Text1, ui->Text2, ui->Text3, ui->Text4, ui->Text5, ui->Combo1});
     // The panes show white until their first page, so the operator sees where pages appear.
     for (QWidget *pane : {ui->WebBrowser1, ui->WebBrowser2}) {

@@ -28,6 +28,7 @@ const QStringList kFaultTypes = {QStringLiteral("SITE DOWN"), QStringLiteral("LI
                                  QStringLiteral("BANDWIDTH ISSUE"), QStringLiteral("AP DOWN")};
 const int kColumnWidths[] = {900, 2000, 2000, 2000, 5000, 1200};
 const QString kCrLf = QStringLiteral("\r\n");
+const QString kFaultNumberCaption = QStringLiteral("ENTER FT"); // what the number box shows at load
 
 QString noSuchFault(const QString &numberText)
 {
@@ -293,11 +294,18 @@ void FaultDesk::reportFailures(const QString &done, const QStringList &failed)
 
 void FaultDesk::loadFault()
 {
-    const auto number = typedNumber(ui->Text1->text());
-    if (!number)
-        return; // no fault has that number
-    const bool done = act<FaultStore>([&](FaultStore &store) {
-        const auto fault = store.fault(*number);
+    // The focus also leaves the box when the window closes: a box that was on the screen and
+    // is not any more loads nothing and says nothing.
+    if (ui->Text1->testAttribute(Qt::WA_WState_Created) && !ui->Text1->isVisible())
+        return;
+    const QString numberText = ui->Text1->text().trimmed();
+    // An empty box (after a click into it) or its own caption names no fault: nothing to say.
+    if (numberText.isEmpty() || numberText == kFaultNumberCaption)
+        return;
+    const auto number = typedNumber(numberText);
+    std::optional<FaultStore::Fault> fault;
+    const bool done = !number || act<FaultStore>([&](FaultStore &store) {
+        fault = store.fault(*number);
         if (!fault)
             return;
         ui::setListText(ui->Combo1, fault->circle.trimmed());
@@ -305,15 +313,34 @@ void FaultDesk::loadFault()
         ui::setListText(ui->Combo3, fault->site.trimmed());
         ui->Text3->setPlainText(fault->history.trimmed());
         ui->Label3->setText(QStringLiteral("TUNNEL ID : ") + fault->tunnelId.trimmed());
-        if (const auto tunnel = store.tunnel(fault->tunnelId.trimmed())) {
-            m_siteLive = tunnel->live.trimmed();
-            ui::setListText(ui->Combo4, tunnel->ssid.trimmed());
-            ui->Label1->setText(QStringLiteral("BNG: ") + tunnel->bng.trimmed());
-            ui->Label2->setText(QStringLiteral("IP: ") + tunnel->ip.trimmed());
-        }
+        // The equipment shown is this fault's, or none: never the one of a fault shown before.
+        const auto tunnel = store.tunnel(fault->tunnelId.trimmed());
+        m_siteLive = tunnel ? tunnel->live.trimmed() : QString();
+        ui::setListText(ui->Combo4, tunnel ? tunnel->ssid.trimmed() : QString());
+        ui->Label1->setText(QStringLiteral("BNG: ") + (tunnel ? tunnel->bng.trimmed() : QString()));
+        ui->Label2->setText(QStringLiteral("IP: ") + (tunnel ? tunnel->ip.trimmed() : QString()));
     });
-    if (done)
-        showSiteState();
+    if (!done)
+        return;
+    if (!fault) {
+        // Nothing of the fault shown before may stay beside a number that names none: an
+        // update typed next would be read against the wrong site.
+        forgetFault();
+        m_ctx.messages.info(titles::QvtNoc, noSuchFault(numberText));
+        return;
+    }
+    showSiteState();
+}
+
+void FaultDesk::forgetFault()
+{
+    for (QComboBox *list : {ui->Combo1, ui->Combo2, ui->Combo3, ui->Combo4})
+        ui::setListText(list, QString());
+    for (QLabel *label : {ui->Label1, ui->Label2, ui->Label3, ui->Label10})
+        label->clear();
+    ui->Label3->setPalette(QPalette()); // neither up nor down
+    ui->Text3->clear();
+    m_siteLive.clear();
 }
 
 void FaultDesk::updateFault()

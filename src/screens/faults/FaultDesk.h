@@ -44,6 +44,9 @@ private:
     // The grid shows the statement's rows; the counter follows when asked.
     void showFaults(FaultStore &store, const data::Statement &statement, bool count);
     void showSiteState();
+    // Empties what a loaded fault showed: circle, SSA, site, equipment, the site's details and
+    // colour, the history.
+    void forgetFault();
     // The operator's name: the user logged in on this computer, else the logged-in user.
     QString operatorName(FaultStore &store);
     // Asks whether ZARU is reminded too; on No its people are left out.

@@ -83,7 +83,7 @@ data::Statement SlaStore::dayBefore(const QDate &today)
 
 data::Statement SlaStore::repeatedDown(const QDateTime &start, const QDateTime &end)
 {
-    return {QStringLiteral("SELECT circle,ssa,equipment, COUNT(equipment) FROM olt_status where down_time between ? AND ? "
+    return {QStringLiteral("SELECT circle,ssa,equipment, COUNT(equipment) AS [COUNT] FROM olt_status where down_time between ? AND ? "
                            "GROUP BY circle,ssa, equipment HAVING COUNT(equipment) > 1"),
             {start, end}};
 }

@@ -5,6 +5,7 @@
 #include "app/Settings.h"
 #include "data/ActionError.h"
 #include "data/DateTexts.h"
+#include "screens/noc/ChartTexts.h"
 #include "screens/noc/NocFigures.h"
 #include "ui/FormKeys.h"
 #include "ui/PeriodBoxes.h"
@@ -17,6 +18,7 @@
 #include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QBarSeries>
 #include <QtCharts/QBarSet>
+#include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QHorizontalBarSeries>
@@ -39,21 +41,13 @@ const QString kAll = QStringLiteral("ALL");
 constexpr int kDefaultDays = 30;
 constexpr int kWorstCount = 10;
 
-// "13-Nov-26 TO 13-Dec-26": the days a chart covers.
+// "13-Nov-26 TO 13-Dec-26": the days a chart covers, kept on one line of a wrapped title.
 QString periodText(const QList<QDate> &days)
 {
-    return days.isEmpty() ? QString() : QStringLiteral("%1 TO %2").arg(data::formatShortDate(days.first()), data::formatShortDate(days.last()));
-}
-
-// A day axis under the chart's bars or points. A month of days leaves too little room for a
-// readable label under each, so the chart's title names the period and a hover names the day.
-QBarCategoryAxis *dayAxis(const QList<QDate> &days)
-{
-    auto *x = new QBarCategoryAxis;
-    for (const QDate &day : days)
-        x->append(day.toString(Qt::ISODate));
-    x->setLabelsVisible(false);
-    return x;
+    const QChar keepTogether(0x00A0);
+    return days.isEmpty() ? QString()
+                          : data::formatShortDate(days.first()) + keepTogether + QStringLiteral("TO") + keepTogether
+            + data::formatShortDate(days.last());
 }
 
 // Every day the period touches, in order.
@@ -87,16 +81,30 @@ QChart *freshChart(QChartView *view, const QString &title)
         chart->removeAxis(axis);
         delete axis;
     }
-    chart->setTitle(title);
+    charts::setFittedTitle(chart, title);
     return chart;
 }
 
+// A count axis from 0 with ticks at whole numbers (1, 2, 5, 10, 20, 50, ... apart, five steps
+// at most): a tick between two whole numbers would be labelled as one of them.
 QValueAxis *countAxis(int largest)
 {
     auto *axis = new QValueAxis;
-    axis->setRange(0, qMax(1, largest));
+    largest = qMax(1, largest);
+    int interval = 1;
+    for (int scale = 1; largest > 5 * interval; scale *= 10) {
+        for (int m : {1, 2, 5}) {
+            interval = m * scale;
+            if (largest <= 5 * interval)
+                break;
+        }
+    }
+    const int steps = (largest + interval - 1) / interval;
+    axis->setRange(0, steps * interval);
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(0);
+    axis->setTickInterval(interval);
     axis->setLabelFormat(QStringLiteral("%d"));
-    axis->applyNiceNumbers();
     return axis;
 }
 
@@ -114,6 +122,7 @@ NocDashboard::NocDashboard(AppContext &context, QWidget *parent)
         view->chart()->legend()->setAlignment(Qt::AlignBottom);
     }
     ui->Label3->setStyleSheet(QStringLiteral("color: #b00000;"));
+    ui->Label3->hide();
     ui->splitter->setStretchFactor(0, 1);
     ui->splitter->setStretchFactor(1, 1);
 
@@ -127,8 +136,8 @@ NocDashboard::NocDashboard(AppContext &context, QWidget *parent)
 
     // Load: the last 30 days, every circle.
     const QDateTime now = m_ctx.clock.now();
-    ui->Text1->setText(data::formatEventTime(now.addDays(-kDefaultDays)));
-    ui->Text2->setText(data::formatEventTime(now));
+    ui->Text1->setText(data::formatPeriodTime(now.addDays(-kDefaultDays)));
+    ui->Text2->setText(data::formatPeriodTime(now));
     ui->MSHFlexGrid1->setColumnWidthTwips(2, 2400);
     act<NocStore>([&](NocStore &store) { ui::addEntries(ui->Combo1, QStringList{kAll} + store.network().circles(NetworkDirectory::Trim::Yes)); });
     showFigures();
@@ -138,8 +147,8 @@ NocDashboard::~NocDashboard() = default;
 
 void NocDashboard::showPeriod(const QDateTime &start, const QDateTime &end)
 {
-    ui->Text1->setText(data::formatEventTime(start));
-    ui->Text2->setText(data::formatEventTime(end));
+    ui->Text1->setText(data::formatPeriodTime(start));
+    ui->Text2->setText(data::formatPeriodTime(end));
     showFigures();
 }
 
@@ -201,6 +210,7 @@ void NocDashboard::showFigures()
         ui->Label3->setText(figures.dataErrors == 0
                                 ? QString()
                                 : QStringLiteral("DATA ERRORS: %1 OUTAGES WITH UP TIME BEFORE DOWN TIME, LEFT OUT OF THE FIGURES").arg(figures.dataErrors));
+        ui->Label3->setVisible(figures.dataErrors != 0); // a line of its own, there only when needed
         ui->Label4->setText(QStringLiteral("PAST TARGET (%1 H): %2").arg(targetHours).arg(figures.pastTarget));
         drawOutages(*period, figures.outages);
         drawComplaints(*period, figures.logged, figures.closed);
@@ -227,7 +237,7 @@ void NocDashboard::drawOutages(const NocStore::Period &period, const std::vector
     auto *series = new QBarSeries;
     series->append(set);
     chart->addSeries(series);
-    QBarCategoryAxis *x = dayAxis(days);
+    QCategoryAxis *x = charts::dayAxis(chart, days);
     chart->addAxis(x, Qt::AlignBottom);
     series->attachAxis(x);
     QValueAxis *y = countAxis(largest);
@@ -256,7 +266,7 @@ void NocDashboard::drawComplaints(const NocStore::Period &period, const std::vec
         closedSeries->append(i, out.at(i));
         largest = qMax(largest, qMax(in.at(i), out.at(i)));
     }
-    QBarCategoryAxis *x = dayAxis(days);
+    QCategoryAxis *x = charts::dayAxis(chart, days);
     chart->addAxis(x, Qt::AlignBottom);
     QValueAxis *y = countAxis(largest);
     chart->addAxis(y, Qt::AlignLeft);

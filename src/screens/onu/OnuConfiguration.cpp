@@ -103,18 +103,20 @@ void OnuConfiguration::showCustomer(const OnuStore::Customer &c)
 
 void OnuConfiguration::searchCustomer()
 {
-    const QString key = cleanSearchInput(ui->Text1->text());
-    ui->Text1->setText(key);
-    if (key.isEmpty()) {
+    const SearchKeys keys = searchKeys(ui->Text1->text());
+    if (keys.withoutLeadingZero.isEmpty()) {
+        ui->Text1->clear();
         m_ctx.messages.info(titles::QvtFtth, QStringLiteral("PLEASE ENTER THE CUSTOMER ID OR TELEPHONE NUMBER"));
         ui->Text1->setFocus();
         return;
     }
+    const QString key = keys.typed;
+    ui->Text1->setText(key);
     ui::clearList(ui->Combo1);
     // Nothing of the last customer stays, whatever this search finds: no action can mix two.
     forgetCustomer();
     act<OnuStore>([&](OnuStore &store, Reply &reply) {
-        const auto customer = store.findCustomer(key);
+        const auto customer = store.findCustomer(keys.typed, keys.withoutLeadingZero);
         if (customer) {
             showCustomer(*customer);
             if (const auto olt = store.oltRow(ui->Text1->text())) {

@@ -5,14 +5,12 @@
 
 namespace qvt::onu {
 
-QString cleanSearchInput(const QString &input)
+SearchKeys searchKeys(const QString &input)
 {
-    QString text = input;
-    text.remove(u'-');
-    text.remove(u' ');
-    if (text.startsWith(u'0'))
-        text.remove(0, 1);
-    return text;
+    QString typed = input;
+    typed.remove(u'-');
+    typed.remove(u' ');
+    return {typed, typed.startsWith(u'0') ? typed.mid(1) : typed};
 }
 
 PairBoxes splitPair(const std::optional<QString> &value, PairBoxes boxes)

@@ -12,9 +12,15 @@ class Settings;
 // The rules of the ONU screens that need neither a window nor a database.
 namespace qvt::onu {
 
-// The search input as it is looked up: every "-" and every blank removed, then one leading
-// "0" (one only: "00123" is searched as "0123").
-QString cleanSearchInput(const QString &input);
+// The search input as it is looked up: every "-" and every blank removed (the digits as
+// typed), and that once more without one leading "0" ("00123" also as "0123"), since a
+// telephone number may be stored with its leading "0" or without it. Both are the same when
+// the input does not begin with "0".
+struct SearchKeys {
+    QString typed;
+    QString withoutLeadingZero;
+};
+SearchKeys searchKeys(const QString &input);
 
 // Two boxes filled from one "/"-joined column value (SIP domain / VoIP VLAN, SIP user / SIP
 // password, Wi-Fi name / Wi-Fi password). Split at the first "/": the first box gets what

@@ -20,9 +20,10 @@ bool bindsNobody(const QString &mac) { return mac.trimmed().isEmpty() || custome
 
 } // namespace
 
-std::optional<OnuStore::Customer> OnuStore::findCustomer(const QString &key)
+std::optional<OnuStore::Customer> OnuStore::findCustomer(const QString &key, const QString &otherKey)
 {
-    const auto row = m_db.lastRow(QStringLiteral("select * FROM CDATA WHERE ID=? or indicator=?"), {key, key});
+    const auto row = m_db.lastRow(QStringLiteral("select * FROM CDATA WHERE ID IN (?,?) or indicator IN (?,?)"),
+                                  {key, otherKey, key, otherKey});
     if (!row)
         return std::nullopt;
     Customer c;

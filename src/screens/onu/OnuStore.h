@@ -32,8 +32,10 @@ public:
 
     NetworkDirectory network() const { return NetworkDirectory(m_db); }
 
-    // The customer whose id or telephone number (indicator) is the key; the last row wins.
-    std::optional<Customer> findCustomer(const QString &key);
+    // The customer whose id or telephone number (indicator) is one of the two keys (the
+    // search as typed and without its leading "0"); the last row wins.
+    std::optional<Customer> findCustomer(const QString &key, const QString &otherKey);
+    std::optional<Customer> findCustomer(const QString &key) { return findCustomer(key, key); }
     // The customer's inner-VLAN row (the last row wins).
     std::optional<OltRow> oltRow(const QString &customerId);
     // The access site's OLT address and live state (the last row wins).

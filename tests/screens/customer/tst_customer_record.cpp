@@ -73,13 +73,15 @@ private slots:
         QVERIFY(!control<QPushButton>(w, "Command1")->isEnabled());
         const QList<QPair<const char *, QString>> texts{
             {"Text2", "NAME"}, {"Text3", "99"}, {"Text4", "ADDRESS"}, {"Text5", "CC:2D:E0:0C:8A:5A"},
-            {"Text8", "Text8"}, {"Text9", "Text9"}, {"Text10", "Text10"}};
+            {"Text8", ""}, {"Text9", ""}, {"Text10", ""}};
         for (const auto &[name, text] : texts)
             QCOMPARE(control<QLineEdit>(w, name)->text(), text);
         QCOMPARE(control<QComboBox>(w, "Combo2")->currentText(), QStringLiteral("SELECT CIRCLE"));
         QCOMPARE(control<QComboBox>(w, "Combo4")->currentText(), QStringLiteral("NA"));
-        QCOMPARE(control<QComboBox>(w, "Combo6")->currentText(), QStringLiteral("Combo6"));
-        QCOMPARE(control<QLabel>(w, "Label14")->text(), QStringLiteral("Label14"));
+        // The VLAN and VoIP boxes show nothing until a choice fills them: no control names.
+        QCOMPARE(control<QComboBox>(w, "Combo6")->currentText(), QString());
+        QCOMPARE(control<QComboBox>(w, "Combo7")->currentText(), QString());
+        QCOMPARE(control<QLabel>(w, "Label14")->text(), QString());
         QCOMPARE(control<QLabel>(w, "Label17")->text(), QStringLiteral("OLT IP"));
         auto entries = [](QComboBox *c) {
             QStringList out;
@@ -307,9 +309,10 @@ private slots:
         d.button("Command1")->click();
         const auto rows = db->select(QStringLiteral("select * from cdata"));
         QCOMPARE(rows.size(), 1);
-        // No lookup on this screen yet: positions 12, 14, 16, 17 and 27 are empty texts.
-        const QStringList expected{"new@ftthzaru", "NAME", "BHOPAL", "99", "ADDRESS", "MP", "5-Mar-22", "0", "0", "Text8",
-                                   "Text10", "Text9", "", "0", "", "0", "", "", "0", "0",
+        // No lookup on this screen yet: positions 12, 14, 16, 17 and 27 are empty texts; no NGN
+        // provider chosen: the VoIP and Wi-Fi pairs (9 to 11) too.
+        const QStringList expected{"new@ftthzaru", "NAME", "BHOPAL", "99", "ADDRESS", "MP", "5-Mar-22", "0", "0", "",
+                                   "", "", "", "0", "", "0", "", "", "0", "0",
                                    "0", "0", "", "0", "FTTH", "0", "BPL-OLT-1", "", "5-Mar-22", "BPL-1"};
         QCOMPARE(rows.first(), expected);
         QCOMPARE(db->scalar(QStringLiteral("select MAC from OLT where ID='new@ftthzaru'")), QStringLiteral("CC:2D:E0:0C:8A:5B"));

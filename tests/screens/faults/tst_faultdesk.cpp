@@ -12,6 +12,8 @@
 #include <QCheckBox>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QSqlQuery>
 #include <QUrlQuery>
@@ -368,6 +370,71 @@ private slots:
         QTest::mouseClick(d.box("Text1"), Qt::LeftButton);
         QCOMPARE(d.shown("Text1"), QString());
         QCOMPARE(d.shown("Text3"), QString());
+    }
+
+    // A number that names no fault leaves nothing of the fault shown before (so that nobody
+    // updates that site by eye) and says so; a known number loads again afterwards.
+    void unknownNumberClearsTheFaultShownBefore_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("no such fault") << "99999";
+        QTest::newRow("no number") << "12a";
+    }
+    void unknownNumberClearsTheFaultShownBefore()
+    {
+        QFETCH(QString, typed);
+        Desk d;
+        d.load(d.open1);
+        QCOMPARE(d.siteColour(), kGreen);
+        const QColor neither = d.label("Label3")->parentWidget()->palette().color(QPalette::Window);
+        d.type("Text1", QStringLiteral(" %1 ").arg(typed));
+        d.leave("Text1");
+        QCOMPARE(d.lastMessage(), qMakePair(QStringLiteral("QVT NOC"), QStringLiteral("FT NUMBER %1 DOES NOT EXIST").arg(typed)));
+        QCOMPARE(d.t.messages.shown().size(), 1);
+        const QString m = d.mismatches({{"Combo1", ""}, {"Combo2", ""}, {"Combo3", ""}, {"Combo4", ""}, {"Label1", ""},
+                                        {"Label2", ""}, {"Label3", ""}, {"Label10", ""}, {"Text3", ""}});
+        QVERIFY2(m.isEmpty(), qPrintable(m));
+        QCOMPARE(d.siteColour(), neither);
+        QCOMPARE(d.entries("Combo1").size(), 2); // the lists keep their entries
+        QCOMPARE(d.gridColumn(0).size(), 2);
+
+        d.load(d.open1);
+        const QString loaded = d.mismatches({{"Combo1", "RAJASTHAN"}, {"Combo3", "KOTA-17"}, {"Combo4", "QVT-KOTA17"},
+                                             {"Label1", "BNG: BNG-JPR-1"}, {"Label3", "TUNNEL ID : 302"}});
+        QVERIFY2(loaded.isEmpty(), qPrintable(loaded));
+        QCOMPARE(d.siteColour(), kGreen);
+        QCOMPARE(d.t.messages.shown().size(), 1);
+    }
+
+    // Closing the desk (inside the main window) with an unknown number in the box says nothing
+    // after the window is gone.
+    void closingWithAnUnknownNumberSaysNothing()
+    {
+        QMdiArea area; // before the desk: it outlives the desk's window
+        Desk d;
+        QMdiSubWindow *sub = area.addSubWindow(d.w.get());
+        area.show();
+        sub->showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        d.box("Text1")->setFocus();
+        d.type("Text1", "99999");
+        sub->close();
+        QCoreApplication::processEvents();
+        QVERIFY2(d.t.messages.shown().isEmpty(), qPrintable(d.lastMessage().second));
+    }
+
+    // A fault whose tunnel has no equipment row shows no equipment, not the one of the fault
+    // shown before, and not as up.
+    void faultWithoutEquipmentShowsNoneOfTheFaultBefore()
+    {
+        Desk d;
+        d.load(d.open1);
+        d.load(d.openAjmer); // tunnel 601: no bts row
+        const QString m = d.mismatches({{"Combo1", "RAJASTHAN"}, {"Combo2", "AJMER"}, {"Combo3", "AJMER-1"}, {"Combo4", ""},
+                                        {"Label1", "BNG: "}, {"Label2", "IP: "}, {"Label3", "TUNNEL ID : 601"}, {"Text3", "ajmer"}});
+        QVERIFY2(m.isEmpty(), qPrintable(m));
+        QCOMPARE(d.siteColour(), kRed);
+        QVERIFY(d.t.messages.shown().isEmpty());
     }
 
     void downTimeCountsHourBoundaries_data()

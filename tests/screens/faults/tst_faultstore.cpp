@@ -192,6 +192,9 @@ private slots:
         QCOMPARE(rows.size(), std::size_t(1));
         QCOMPARE(rows.front().text(2), QStringLiteral("A"));
         QCOMPARE(rows.front().text(3), QStringLiteral("2")); // the midnight one is outside
+        // The count has a name of its own (not "COUNT(equipment)", nor none on SQL Server);
+        // PostgreSQL gives every name in lower case.
+        QCOMPARE(rows.front().names().value(3).toUpper(), QStringLiteral("COUNT"));
 
         QCOMPARE(store.close(old.toLongLong(), QStringLiteral("FIBRE'S CUT"), QStringLiteral("ZARU")), 1);
         QCOMPARE(store.outage(old.toLongLong())->rfo, QStringLiteral("FIBRE'S CUT"));

@@ -9,6 +9,8 @@
 #include "screens/faults/SlaBoard.h"
 #include "screens/faults/SlaStore.h"
 
+#include <QHeaderView>
+#include <QTableView>
 #include <QtTest>
 
 using namespace qvt;
@@ -76,8 +78,12 @@ private slots:
         QCOMPARE(b.gridColumn(0), b.numbers({b.suratOpen, b.kotaResolved, b.kotaOpen}));
         const QString m = b.mismatches({{"Label1", "OPEN FAULT: 3"}, {"Combo3", "STATUS"}, {"Combo4", "CIRCLE"}, {"Combo6", "SSA"},
                                         {"Combo5", "UP/DOWN TIME"}, {"Label2", "IPADDRESS"}, {"Command2", "SUBMIT"},
-                                        {"Command1", "CLOSE"}, {"Command3", "REPEATED DOWN AP"}, {"Command5", "EXPORT"}});
+                                        {"Command1", "CLOSE"}, {"Command3", "REPEATED DOWN AP"}, {"Command5", "EXPORT"},
+                                        {"Label3", "FROM"}, {"Label4", "TO"}});
         QVERIFY2(m.isEmpty(), qPrintable(m));
+        // The period boxes are captioned.
+        QCOMPARE(b.label("Label3")->buddy(), b.box("Text2"));
+        QCOMPARE(b.label("Label4")->buddy(), b.box("Text3"));
         QCOMPARE(b.entries("Combo1"), QStringList({"FIBRE CUT ", "POWER FAILURE"})); // as stored
         QCOMPARE(b.entries("Combo2"), QStringList({"ZARU", "QVT"}));
         QCOMPARE(b.entries("Combo3"), QStringList({"OPEN", "RESOLVED", "CLOSED"}));
@@ -232,14 +238,16 @@ private slots:
         auto down = [&](const QString &equipment, const QDateTime &t) {
             addOutage(*b.db, {"RESOLVED", "RAJASTHAN", "KOTA", equipment, t, t.addSecs(600), "", "", ""});
         };
-        down("AP-X", at(4, 0, 0, 0)); // midnight: before the period a double-click fills
-        down("AP-X", at(4, 0, 0, 1));
-        down("AP-X", at(4, 12));
-        down("AP-X", at(4, 23, 59, 59));
+        // Names as long as the network's: the report is wider than the window opens.
+        const QString apX = QStringLiteral("AP-X KOTA INDUSTRIAL AREA SECTOR 2"), apZ = QStringLiteral("AP-Z KOTA RAILWAY COLONY OMNI");
+        down(apX, at(4, 0, 0, 0)); // midnight: before the period a double-click fills
+        down(apX, at(4, 0, 0, 1));
+        down(apX, at(4, 12));
+        down(apX, at(4, 23, 59, 59));
         down("AP-Y", at(4, 9));
-        down("AP-Z", at(4, 9));
-        down("AP-Z", at(4, 10));
-        down("AP-Z", at(5, 0, 0, 0)); // the next day
+        down(apZ, at(4, 9));
+        down(apZ, at(4, 10));
+        down(apZ, at(5, 0, 0, 0)); // the next day
         QTest::mouseDClick(b.box("Text2"), Qt::LeftButton);
         QTest::mouseDClick(b.box("Text3"), Qt::LeftButton);
         QCOMPARE(b.shown("Text2"), QStringLiteral("2022-03-04 00:00:01"));
@@ -249,11 +257,27 @@ private slots:
         QWidget *report = b.t.screens.find(forms::NocPerformance);
         QVERIFY(report);
         WindowDriver r(report);
-        QCOMPARE(r.gridColumn(2), QStringList({"AP-X", "AP-Z"}));
+        QCOMPARE(r.gridColumn(2), QStringList({apX, apZ}));
         QCOMPARE(r.gridColumn(3), QStringList({"3", "2"}));
         QCOMPARE(r.gridColumn(0), QStringList({"RAJASTHAN", "RAJASTHAN"}));
         QCOMPARE(r.shown("Label1"), QString());
         QCOMPARE(b.gridColumn(0), before); // the board's own grid stays
+
+        // The report starts with its grid (no empty labels above it), names the count, and
+        // shows every column whole without scrolling sideways.
+        for (const char *label : {"Label1", "Label2", "Label3"})
+            QVERIFY2(!r.label(QLatin1String(label))->isVisible(), label);
+        auto *grid = r.get<QTableView>(QStringLiteral("MSHFlexGrid1"));
+        QHeaderView *header = grid->horizontalHeader();
+        QCOMPARE(grid->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("COUNT"));
+        QVERIFY(header->sectionSize(3) >= header->fontMetrics().horizontalAdvance(QStringLiteral("COUNT")));
+        QTRY_VERIFY2(header->sectionViewportPosition(3) + header->sectionSize(3) <= grid->viewport()->width(),
+                     qPrintable(QStringLiteral("the count column ends at %1 of %2")
+                                    .arg(header->sectionViewportPosition(3) + header->sectionSize(3))
+                                    .arg(grid->viewport()->width())));
+        const QString dir = qEnvironmentVariable("QVT_SCREENSHOT_DIR");
+        if (!dir.isEmpty())
+            QVERIFY(report->grab().save(dir + QStringLiteral("/Form6-repeated-down-ap.png")));
 
         // Typed in another format, from midnight on.
         b.type("Text2", "4-Mar-22 12:0 AM");
@@ -303,7 +327,7 @@ private slots:
         QWidget *dashboard = b.t.screens.find(forms::NocDashboard);
         QVERIFY(dashboard);
         WindowDriver d(dashboard);
-        QCOMPARE(d.shown("Text1"), QStringLiteral("4-Mar-22 12:0 AM")); // in the dashboard's own date reading
+        QCOMPARE(d.shown("Text1"), QStringLiteral("4-Mar-22 12:00 AM")); // in the dashboard's own date reading
         QCOMPARE(d.shown("Text2"), QStringLiteral("4-Mar-22 11:59 PM"));
     }
 

@@ -11,11 +11,14 @@
 #include "ui/ResultGrid.h"
 
 #include <QtCharts/QBarSet>
+#include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChartView>
 #include <QtCharts/QHorizontalBarSeries>
 #include <QtCharts/QBarSeries>
 #include <QtCharts/QLineSeries>
+#include <QtCharts/QValueAxis>
 #include <QFileInfo>
+#include <QGraphicsTextItem>
 #include <QtTest>
 
 using namespace qvt;
@@ -71,6 +74,54 @@ struct Dashboard : DashboardData, test::ScreenFixture<NocDashboard> {
     }
 };
 
+// The texts a chart draws (title, axis labels), one line each: line breaks and non-breaking
+// blanks read as blanks.
+QStringList drawnTexts(const QChart *chart)
+{
+    QStringList out;
+    QList<QGraphicsItem *> items = chart->childItems();
+    while (!items.isEmpty()) {
+        QGraphicsItem *item = items.takeFirst();
+        items += item->childItems();
+        if (auto *text = qgraphicsitem_cast<QGraphicsTextItem *>(item); text && text->isVisible()) {
+            QString t = text->toPlainText();
+            for (QChar c : {QChar(QChar::LineSeparator), QChar(QChar::ParagraphSeparator), QChar(u'\n'), QChar(0x00A0)})
+                t.replace(c, u' ');
+            out << t.simplified();
+        }
+    }
+    return out;
+}
+
+// "" when the day axis of the chart is labelled, with fewer labels than days and none
+// overlapping the next, else what is wrong.
+QString dayAxisProblems(QChart *chart, int days)
+{
+    const auto axes = chart->axes(Qt::Horizontal);
+    auto *x = axes.isEmpty() ? nullptr : qobject_cast<QCategoryAxis *>(axes.first());
+    if (!x || !x->isVisible() || !x->labelsVisible())
+        return QStringLiteral("no day labels");
+    const QStringList labels = x->categoriesLabels();
+    if (labels.size() < 2 || labels.size() >= days)
+        return QStringLiteral("%1 labels for %2 days: %3").arg(labels.size()).arg(days).arg(labels.join(u' '));
+    const QFontMetricsF metrics(x->labelsFont());
+    QAbstractSeries *series = chart->series().first();
+    for (int i = 1; i < labels.size(); ++i) {
+        const qreal from = chart->mapToPosition(QPointF(x->endValue(labels.at(i - 1)), 0), series).x();
+        const qreal to = chart->mapToPosition(QPointF(x->endValue(labels.at(i)), 0), series).x();
+        const qreal room = (metrics.horizontalAdvance(labels.at(i - 1)) + metrics.horizontalAdvance(labels.at(i))) / 2;
+        if (to - from < room)
+            return QStringLiteral("%1 and %2 overlap (%3 px apart, %4 px needed)").arg(labels.at(i - 1), labels.at(i)).arg(to - from).arg(room);
+    }
+    // Every label is drawn.
+    const QStringList drawn = drawnTexts(chart);
+    for (const QString &label : labels) {
+        if (!drawn.contains(label))
+            return QStringLiteral("%1 is not drawn (drawn: %2)").arg(label, drawn.join(QStringLiteral(" | ")));
+    }
+    return {};
+}
+
 } // namespace
 
 class TestNocDashboard : public QObject {
@@ -83,7 +134,7 @@ private slots:
         Dashboard d;
         QCOMPARE(d.w->objectName(), QStringLiteral("Form19"));
         QCOMPARE(d.w->windowTitle(), QStringLiteral("NOC DASHBOARD"));
-        const QString m = d.mismatches({{"Text1", "3-Feb-22 3:7 PM"}, {"Text2", "5-Mar-22 3:7 PM"}, {"Combo1", "ALL"}, {"Combo2", "ALL"},
+        const QString m = d.mismatches({{"Text1", "3-Feb-22 3:07 PM"}, {"Text2", "5-Mar-22 3:07 PM"}, {"Combo1", "ALL"}, {"Combo2", "ALL"},
                                         {"Label4", "PAST TARGET (24 H): 1"},
                                         {"Label3", "DATA ERRORS: 1 OUTAGES WITH UP TIME BEFORE DOWN TIME, LEFT OUT OF THE FIGURES"}});
         QVERIFY2(m.isEmpty(), qPrintable(m));
@@ -156,6 +207,85 @@ private slots:
         d.click("Command1");
         QCOMPARE(d.gridColumn(2).first(), QStringLiteral("ASR-1"));
         QCOMPARE(d.barValues("Chart1"), QList<double>{1.0});
+    }
+
+    // At the window's smallest size and at a desk screen's (the window opens maximized), every
+    // chart title shows whole (wrapped, not cut) and the day axes carry day labels, thinned so
+    // that none overlaps the next; a saved picture is the chart as shown.
+    void chartTextsFitTheWindow_data()
+    {
+        QTest::addColumn<QSize>("size"); // empty: the window's smallest
+        QTest::newRow("smallest") << QSize();
+        QTest::newRow("desk screen") << QSize(1366, 700);
+    }
+    void chartTextsFitTheWindow()
+    {
+        QFETCH(QSize, size);
+        Dashboard d;
+        // The warning about data errors takes a line of its own: the window still fits a desk's screen.
+        QVERIFY(!d.shown("Label3").isEmpty());
+        QVERIFY2(d.w->minimumSizeHint().width() <= 1366, qPrintable(QString::number(d.w->minimumSizeHint().width())));
+        if (size.isEmpty())
+            size = d.w->minimumSizeHint().expandedTo(d.w->minimumSize());
+        d.w->resize(size);
+        d.w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d.w.get()));
+        QCOMPARE(d.w->size(), size);
+        const QList<QPair<const char *, QString>> titles{{"Chart1", "OUTAGES PER DAY, 3-Feb-22 TO 5-Mar-22"},
+                                                         {"Chart2", "COMPLAINTS LOGGED AND CLOSED PER DAY, 3-Feb-22 TO 5-Mar-22"},
+                                                         {"Chart3", "LOWEST AVAILABILITY (%)"}};
+        for (const auto &[name, title] : titles)
+            QTRY_VERIFY2(drawnTexts(d.chart(name)).contains(title), qPrintable(QStringLiteral("%1 draws: %2").arg(QLatin1String(name), drawnTexts(d.chart(name)).join(QStringLiteral(" | ")))));
+        for (const char *name : {"Chart1", "Chart2"}) {
+            QTRY_VERIFY2(dayAxisProblems(d.chart(name), 31).isEmpty(), qPrintable(QLatin1String(name) + QStringLiteral(": ") + dayAxisProblems(d.chart(name), 31)));
+            QCOMPARE(qobject_cast<QCategoryAxis *>(d.chart(name)->axes(Qt::Horizontal).first())->categoriesLabels().first(), QStringLiteral("3-Feb"));
+        }
+        // Counts of one a day are ticked at whole numbers (not 0, 0.2, ... each labelled "0").
+        auto *counts = qobject_cast<QValueAxis *>(d.chart("Chart2")->axes(Qt::Vertical).first());
+        QCOMPARE(counts->max(), 1.0);
+        QCOMPARE(counts->tickInterval(), 1.0);
+
+        const QString dir = qEnvironmentVariable("QVT_SCREENSHOT_DIR");
+        if (!dir.isEmpty()) {
+            const QString at = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+            QVERIFY(d.w->grab().save(dir + QStringLiteral("/Form19-") + at + QStringLiteral(".png")));
+            d.click("Command4");
+            const QString saved = d.lastMessage().second.mid(22);
+            const QString copy = dir + QStringLiteral("/Form19-saved-chart-") + at + QStringLiteral(".png");
+            QFile::remove(copy);
+            QVERIFY(QFile::copy(saved, copy));
+            QFile::remove(saved);
+        }
+    }
+
+    // A short period is labelled day by day as room allows, a long one more thinly, and one
+    // of more than a year with the year in every label (a day of the month repeats).
+    void periodsOfOtherLengthsAreLabelledToo_data()
+    {
+        QTest::addColumn<int>("days");       // the period's length, ending now
+        QTest::addColumn<int>("touched");    // the days its charts show
+        QTest::addColumn<QString>("form");   // every label's
+        QTest::newRow("a week") << 7 << 8 << "^\\d{1,2}-[A-Z][a-z]{2}$";
+        QTest::newRow("over a year") << 400 << 401 << "^\\d{1,2}-[A-Z][a-z]{2}-\\d\\d$";
+    }
+    void periodsOfOtherLengthsAreLabelledToo()
+    {
+        QFETCH(int, days);
+        QFETCH(int, touched);
+        QFETCH(QString, form);
+        Dashboard d;
+        d.w->resize(1366, 700);
+        d.w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d.w.get()));
+        d.w->showPeriod(kNow.addDays(-days), kNow);
+        QCOMPARE(d.barValues("Chart1").size(), touched);
+        QTRY_VERIFY2(dayAxisProblems(d.chart("Chart1"), touched).isEmpty(), qPrintable(dayAxisProblems(d.chart("Chart1"), touched)));
+        const QStringList labels = qobject_cast<QCategoryAxis *>(d.chart("Chart1")->axes(Qt::Horizontal).first())->categoriesLabels();
+        for (const QString &label : labels)
+            QVERIFY2(QRegularExpression(form).match(label).hasMatch(), qPrintable(labels.join(u' ')));
+        const QString dir = qEnvironmentVariable("QVT_SCREENSHOT_DIR");
+        if (!dir.isEmpty())
+            QVERIFY(d.w->grab().save(dir + QStringLiteral("/Form19-%1-days.png").arg(days)));
     }
 
     void targetFromTheSettings()

@@ -21,19 +21,24 @@ private slots:
     void searchInputIsCleaned_data()
     {
         QTest::addColumn<QString>("input");
-        QTest::addColumn<QString>("searched");
-        QTest::newRow("dashes and blanks anywhere") << " 011-2700 1001 " << "1127001001";
-        QTest::newRow("one leading zero only") << "00123" << "0123";
-        QTest::newRow("zero after a dash") << "-0-11" << "11";
-        QTest::newRow("customer id kept") << "ravi@ftth" << "ravi@ftth";
-        QTest::newRow("nothing left") << " - - " << "";
-        QTest::newRow("a lone zero") << "0" << "";
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("withoutLeadingZero");
+        QTest::newRow("dashes and blanks anywhere") << " 011-2700 1001 " << "01127001001" << "1127001001";
+        QTest::newRow("one leading zero only") << "00123" << "00123" << "0123";
+        QTest::newRow("zero after a dash") << "-0-11" << "011" << "11";
+        QTest::newRow("no leading zero") << "1127001001" << "1127001001" << "1127001001";
+        QTest::newRow("customer id kept") << "ravi@ftth" << "ravi@ftth" << "ravi@ftth";
+        QTest::newRow("nothing left") << " - - " << "" << "";
+        QTest::newRow("a lone zero") << "0" << "0" << "";
     }
     void searchInputIsCleaned()
     {
         QFETCH(QString, input);
-        QFETCH(QString, searched);
-        QCOMPARE(cleanSearchInput(input), searched);
+        QFETCH(QString, typed);
+        QFETCH(QString, withoutLeadingZero);
+        const SearchKeys keys = searchKeys(input);
+        QCOMPARE(keys.typed, typed);
+        QCOMPARE(keys.withoutLeadingZero, withoutLeadingZero);
     }
 
     void pairsSplitAtTheFirstSlash_data()

@@ -7,6 +7,7 @@
 
 #include "data/Db.h"
 #include "screens/onu/EngineerStore.h"
+#include "screens/onu/OnuRules.h"
 #include "screens/onu/OnuStore.h"
 #include "screens/onu/StatusStore.h"
 #include "ui/ResultGrid.h"
@@ -94,6 +95,38 @@ private slots:
         QCOMPARE(store.oltRow(OnuFixture::ravi)->innerVlan, QStringLiteral("101"));
         QCOMPARE(store.site(QStringLiteral("asr-olt-1"))->live, QStringLiteral("DOWN"));
         QVERIFY(!store.oltRow(QStringLiteral("nobody")));
+    }
+
+    // A telephone number is stored with its leading "0" or without it; the search finds it
+    // typed with the "0" (and dashes or blanks) either way, and typed without it where it is
+    // stored so. The input goes through the screen's own cleaning first.
+    void telephoneStoredWithOrWithoutItsZero()
+    {
+        QVT_OPEN_DATABASE(tdb);
+        const QString withZero = QStringLiteral("zero@ftth"), withoutZero = QStringLiteral("nozero@ftth");
+        tdb->insertRows(QStringLiteral("cdata"), {QStringLiteral("id"), QStringLiteral("indicator")},
+                        {{withZero, QStringLiteral("01127001002")}, {withoutZero, QStringLiteral("1127001003")}});
+        const struct {
+            const char *typed;
+            QString finds; // empty: nobody
+        } cases[] = {
+            {"011-2700-1002", withZero},   {"01127001002", withZero},    {" 011 2700 1002 ", withZero},
+            {"1127001002", {}},            // stored with its "0", typed without
+            {"0011-2700-1002", withZero},  // one "0" too many: one is dropped
+            {"011-2700-1003", withoutZero}, {"01127001003", withoutZero}, {"1127-001-003", withoutZero},
+            {"1127001003", withoutZero},   {"0011-2700-1003", {}},       {"011-2700-1004", {}},
+        };
+        data::Db db = tdb->open();
+        OnuStore store(db);
+        QStringList wrong;
+        for (const auto &c : cases) {
+            const SearchKeys keys = searchKeys(QString::fromLatin1(c.typed));
+            const auto customer = store.findCustomer(keys.typed, keys.withoutLeadingZero);
+            const QString found = customer ? customer->id : QString();
+            if (found != c.finds)
+                wrong << QStringLiteral("\"%1\" found \"%2\", not \"%3\"").arg(QString::fromLatin1(c.typed), found, c.finds);
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
     }
 
     void updatesAndTheMacOfAnotherCustomer()
