@@ -10,11 +10,11 @@
 // The results file's context holds the machine's load average (load_avg) at the start, and
 // load_avg_1m each benchmark's at its end.
 // Run: see bench/README.md.
-#include "app/Clock.h"
-#include "app/Launcher.h"
+#include "app/SystemClock.h"
 #include "data/DateTexts.h"
 #include "data/Db.h"
 #include "data/Schema.h"
+#include "ports/Launcher.h"
 #include "ui/ResultGrid.h"
 #include "ui/ResultTable.h"
 #include "ui/XlsxExporter.h"

@@ -2,13 +2,13 @@
 
 #include "admin/CsvImport.h"
 #include "admin/Generate.h"
-#include "app/DatabaseSettings.h"
-#include "app/Settings.h"
 #include "data/ActionError.h"
+#include "data/DatabaseSettings.h"
 #include "data/Db.h"
 #include "data/DemoData.h"
 #include "data/Passwords.h"
 #include "data/Schema.h"
+#include "ports/Settings.h"
 
 #include <QCommandLineParser>
 

@@ -1,10 +1,10 @@
 #include "app/LoginWindow.h"
 
 #include "app/LoginStore.h"
-#include "app/MachineIdentity.h"
 #include "data/Passwords.h"
+#include "ports/MachineIdentity.h"
+#include "ports/Titles.h"
 #include "ui/FormKeys.h"
-#include "ui/Titles.h"
 #include "ui_LoginWindow.h"
 
 namespace qvt {

@@ -1,10 +1,10 @@
 #include "app/MainWindow.h"
 
-#include "app/AppContext.h"
-#include "app/FormNames.h"
 #include "app/LoginStore.h"
-#include "app/MachineIdentity.h"
-#include "app/ScreenRegistry.h"
+#include "ports/AppContext.h"
+#include "ports/FormNames.h"
+#include "ports/MachineIdentity.h"
+#include "ports/ScreenRegistry.h"
 #include "ui/Screen.h"
 
 #include <QCloseEvent>

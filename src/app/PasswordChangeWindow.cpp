@@ -3,8 +3,8 @@
 #include "app/LoginStore.h"
 #include "data/Passwords.h"
 #include "net/Notifications.h"
+#include "ports/Titles.h"
 #include "ui/FormKeys.h"
-#include "ui/Titles.h"
 #include "ui_PasswordChangeWindow.h"
 
 namespace qvt {

@@ -1,9 +1,10 @@
 #include "app/Program.h"
+#include "app/Screens.h"
 
-#include "app/FormNames.h"
 #include "app/LoginWindow.h"
 #include "app/MainWindow.h"
 #include "data/Schema.h"
+#include "ports/FormNames.h"
 
 #include <QEventLoopLocker>
 #include <QGuiApplication>

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "app/AppContext.h"
-#include "app/Clock.h"
-#include "app/Launcher.h"
-#include "app/MachineIdentity.h"
-#include "app/ScreenRegistry.h"
-#include "app/Settings.h"
+#include "app/DesktopLauncher.h"
+#include "app/NetworkInterfaceIdentity.h"
+#include "app/SystemClock.h"
 #include "data/Db.h"
 #include "net/QtHttpClient.h"
 #include "net/SmtpMailer.h"
 #include "net/WebEngineView.h"
+#include "ports/AppContext.h"
+#include "ports/ScreenRegistry.h"
+#include "ports/Settings.h"
 #include "ui/QtMessages.h"
 #include "ui/XlsxExporter.h"
 

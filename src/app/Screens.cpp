@@ -1,22 +1,24 @@
-#include "app/FormNames.h"
-#include "app/PasswordChangeWindow.h"
-#include "app/ScreenRegistry.h"
+#include "app/Screens.h"
 
-#include "screens/customer/CustomerRecord.h"
-#include "screens/customer/InnerVlanWindow.h"
-#include "screens/customer/VoipIpWindow.h"
+#include "app/PasswordChangeWindow.h"
+#include "ports/FormNames.h"
+#include "ports/ScreenRegistry.h"
+
 #include "screens/complaints/ComplaintDesk.h"
 #include "screens/complaints/NocPerformanceWindow.h"
 #include "screens/complaints/OpenComplaintBoard.h"
+#include "screens/customer/CustomerRecord.h"
+#include "screens/customer/InnerVlanWindow.h"
+#include "screens/customer/VoipIpWindow.h"
 #include "screens/faults/CircleDirectory.h"
 #include "screens/faults/EquipmentDirectory.h"
 #include "screens/faults/FaultDesk.h"
 #include "screens/faults/SlaBoard.h"
 #include "screens/faults/SsaDirectory.h"
+#include "screens/noc/NocDashboard.h"
 #include "screens/onu/EngineerDirectory.h"
 #include "screens/onu/OnuConfiguration.h"
 #include "screens/onu/UserApStatus.h"
-#include "screens/noc/NocDashboard.h"
 
 // One line per screen the program has; the main menu enables the entries of the screens
 // registered here.

@@ -1,9 +1,9 @@
 // qvt-crm: the desk program.
-#include "app/DatabaseSettings.h"
 #include "app/Program.h"
-#include "app/Settings.h"
+#include "data/DatabaseSettings.h"
 #include "data/DateTexts.h"
-#include "ui/Titles.h"
+#include "ports/Settings.h"
+#include "ports/Titles.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

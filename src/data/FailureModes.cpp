@@ -1,7 +1,7 @@
 #include "data/FailureModes.h"
 
 #include "data/ActionError.h"
-#include "ui/Messages.h"
+#include "ports/Messages.h"
 
 #include <QLoggingCategory>
 

@@ -1,10 +1,10 @@
 #include "net/Notifications.h"
 
-#include "app/Settings.h"
 #include "data/ActionError.h"
 #include "net/HttpClient.h"
 #include "net/Mailer.h"
 #include "net/UrlText.h"
+#include "ports/Settings.h"
 
 #include <QLoggingCategory>
 

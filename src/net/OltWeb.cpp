@@ -1,10 +1,10 @@
 #include "net/OltWeb.h"
 
-#include "app/Settings.h"
 #include "data/FailureModes.h"
 #include "net/BrowserView.h"
 #include "net/UrlText.h"
-#include "ui/Messages.h"
+#include "ports/Messages.h"
+#include "ports/Settings.h"
 
 namespace qvt::net {
 

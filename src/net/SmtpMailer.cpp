@@ -1,8 +1,8 @@
 #include "net/SmtpMailer.h"
 
-#include "app/Settings.h"
 #include "data/ActionError.h"
 #include "net/EventWait.h"
+#include "ports/Settings.h"
 
 #include <QRegularExpression>
 #include <QTextDocumentFragment>

@@ -1,7 +1,7 @@
 #include "ui/PeriodBoxes.h"
 
 #include "data/DateTexts.h"
-#include "ui/Messages.h"
+#include "ports/Messages.h"
 
 #include <QLineEdit>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/Messages.h"
+#include "ports/Messages.h"
 
 namespace qvt {
 

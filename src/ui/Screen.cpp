@@ -1,10 +1,10 @@
 #include "ui/Screen.h"
 
+#include "ports/SpreadsheetExporter.h"
+#include "ports/Titles.h"
 #include "ui/ClickableLabel.h"
 #include "ui/FormKeys.h"
-#include "ui/SpreadsheetExporter.h"
 #include "ui/Teardown.h"
-#include "ui/Titles.h"
 
 #include <QPushButton>
 

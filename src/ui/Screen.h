@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/AppContext.h"
 #include "data/Db.h"
 #include "data/FailureModes.h"
-#include "ui/Messages.h"
+#include "ports/AppContext.h"
+#include "ports/Messages.h"
 #include "ui/SingleAction.h"
 
 #include <QPointer>

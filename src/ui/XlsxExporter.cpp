@@ -1,11 +1,11 @@
 #include "ui/XlsxExporter.h"
 
-#include "app/Clock.h"
-#include "app/Launcher.h"
 #include "data/ActionError.h"
+#include "ports/Clock.h"
+#include "ports/Launcher.h"
+#include "ports/Titles.h"
 #include "ui/ResultGrid.h"
 #include "ui/ResultTable.h"
-#include "ui/Titles.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

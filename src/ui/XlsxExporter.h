@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/SpreadsheetExporter.h"
+#include "ports/SpreadsheetExporter.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -5,8 +5,8 @@
 #include "TestContext.h"
 #include "WindowDriver.h"
 
-#include "app/FormNames.h"
 #include "app/MainWindow.h"
+#include "ports/FormNames.h"
 #include "screens/faults/FaultDesk.h"
 
 #include <QMdiArea>

@@ -2,8 +2,8 @@
 // file with passwords that others can read, and how the database is chosen.
 #include "TestContext.h"
 
-#include "app/DatabaseSettings.h"
-#include "app/Settings.h"
+#include "data/DatabaseSettings.h"
+#include "ports/Settings.h"
 
 #include <QRegularExpression>
 #include <QtTest>

@@ -4,10 +4,10 @@
 #include "LocalServers.h"
 #include "TestContext.h"
 
-#include "app/Settings.h"
 #include "data/ActionError.h"
 #include "net/Notifications.h"
 #include "net/QtHttpClient.h"
+#include "ports/Settings.h"
 
 #include <QElapsedTimer>
 #include <QJsonDocument>

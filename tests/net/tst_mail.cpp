@@ -3,10 +3,10 @@
 #include "LocalServers.h"
 #include "TestContext.h"
 
-#include "app/Settings.h"
 #include "data/ActionError.h"
 #include "net/Notifications.h"
 #include "net/SmtpMailer.h"
+#include "ports/Settings.h"
 
 #include <QElapsedTimer>
 #include <QTcpServer>

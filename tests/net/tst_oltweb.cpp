@@ -2,8 +2,8 @@
 // lookup and console login on a recording page pane.
 #include "TestContext.h"
 
-#include "app/Settings.h"
 #include "net/OltWeb.h"
+#include "ports/Settings.h"
 
 #include <QUrlQuery>
 #include <QtTest>

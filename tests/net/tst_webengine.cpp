@@ -5,10 +5,10 @@
 #include "LocalServers.h"
 #include "TestContext.h"
 
-#include "app/Settings.h"
 #include "data/ActionError.h"
 #include "net/OltWeb.h"
 #include "net/WebEngineView.h"
+#include "ports/Settings.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>

@@ -2,14 +2,14 @@
 
 // Test doubles of the ports (see AppContext). None of them blocks or touches the desktop.
 
-#include "app/Clock.h"
-#include "app/Launcher.h"
-#include "app/MachineIdentity.h"
 #include "net/BrowserView.h"
 #include "net/HttpClient.h"
 #include "net/Mailer.h"
-#include "ui/Messages.h"
-#include "ui/SpreadsheetExporter.h"
+#include "ports/Clock.h"
+#include "ports/Launcher.h"
+#include "ports/MachineIdentity.h"
+#include "ports/Messages.h"
+#include "ports/SpreadsheetExporter.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,5 +1,7 @@
 #include "TestContext.h"
 
+#include "app/Screens.h"
+
 #include <QRegularExpression>
 #include <QStandardPaths>
 

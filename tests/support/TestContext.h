@@ -3,9 +3,9 @@
 #include "Fakes.h"
 #include "TestDatabase.h"
 
-#include "app/AppContext.h"
-#include "app/ScreenRegistry.h"
-#include "app/Settings.h"
+#include "ports/AppContext.h"
+#include "ports/ScreenRegistry.h"
+#include "ports/Settings.h"
 
 #include <QApplication>
 #include <QTest>

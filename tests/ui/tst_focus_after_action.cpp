@@ -9,8 +9,8 @@
 #include "TestContext.h"
 #include "WindowDriver.h"
 
-#include "app/FormNames.h"
-#include "app/Settings.h"
+#include "ports/FormNames.h"
+#include "ports/Settings.h"
 #include "ui/ClickableLabel.h"
 
 #include <QAbstractButton>

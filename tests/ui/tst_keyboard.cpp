@@ -3,7 +3,7 @@
 // hand on from their last box to their one button, as they are meant to.)
 #include "TestContext.h"
 
-#include "app/FormNames.h"
+#include "ports/FormNames.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,17 +1,17 @@
 #include "screens/complaints/ComplaintDesk.h"
 
-#include "app/Clock.h"
-#include "app/FormNames.h"
-#include "app/Launcher.h"
-#include "app/ScreenRegistry.h"
-#include "app/Settings.h"
 #include "data/DateTexts.h"
 #include "net/BrowserView.h"
 #include "net/Notifications.h"
 #include "net/UrlText.h"
+#include "ports/Clock.h"
+#include "ports/FormNames.h"
+#include "ports/Launcher.h"
+#include "ports/ScreenRegistry.h"
+#include "ports/Settings.h"
+#include "ports/Titles.h"
 #include "screens/common/NumberRules.h"
 #include "ui/FormKeys.h"
-#include "ui/Titles.h"
 #include "ui_ComplaintDesk.h"
 
 #include <QCloseEvent>

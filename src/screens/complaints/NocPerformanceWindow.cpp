@@ -1,6 +1,6 @@
 #include "screens/complaints/NocPerformanceWindow.h"
 
-#include "app/ScreenRegistry.h"
+#include "ports/ScreenRegistry.h"
 #include "ui/ResultGrid.h"
 #include "ui_NocPerformanceWindow.h"
 

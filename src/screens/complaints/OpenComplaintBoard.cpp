@@ -1,15 +1,15 @@
 #include "screens/complaints/OpenComplaintBoard.h"
 
-#include "app/Clock.h"
-#include "app/FormNames.h"
-#include "app/ScreenRegistry.h"
-#include "app/Settings.h"
 #include "data/DateTexts.h"
+#include "ports/Clock.h"
+#include "ports/FormNames.h"
+#include "ports/ScreenRegistry.h"
+#include "ports/Settings.h"
+#include "ports/Titles.h"
 #include "screens/complaints/NocPerformanceWindow.h"
 #include "ui/FormKeys.h"
-#include "ui/ResultTable.h"
 #include "ui/PeriodBoxes.h"
-#include "ui/Titles.h"
+#include "ui/ResultTable.h"
 #include "ui_OpenComplaintBoard.h"
 
 namespace qvt {

@@ -1,17 +1,17 @@
 #include "screens/customer/CustomerRecord.h"
 
-#include "app/Clock.h"
-#include "app/Launcher.h"
-#include "app/Settings.h"
 #include "net/BrowserView.h"
 #include "net/OltWeb.h"
 #include "net/UrlText.h"
+#include "ports/Clock.h"
+#include "ports/Launcher.h"
+#include "ports/Settings.h"
+#include "ports/Titles.h"
 #include "screens/common/NetworkDirectory.h"
 #include "screens/common/NumberRules.h"
 #include "screens/customer/CustomerStore.h"
 #include "screens/customer/ResourcePools.h"
 #include "ui/FormKeys.h"
-#include "ui/Titles.h"
 #include "ui_CustomerRecord.h"
 
 namespace qvt::customer {

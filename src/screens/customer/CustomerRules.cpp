@@ -1,7 +1,7 @@
 #include "screens/customer/CustomerRules.h"
 
-#include "app/Settings.h"
 #include "net/UrlText.h"
+#include "ports/Settings.h"
 
 #include <QUrl>
 

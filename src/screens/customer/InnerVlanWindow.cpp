@@ -1,8 +1,8 @@
 #include "screens/customer/InnerVlanWindow.h"
 
+#include "ports/Settings.h"
+#include "ports/Titles.h"
 #include "screens/common/NetworkDirectory.h"
-#include "ui/Titles.h"
-#include "app/Settings.h"
 #include "screens/customer/InnerVlanStore.h"
 #include "screens/customer/RadioScript.h"
 #include "screens/customer/ResourcePools.h"

@@ -1,8 +1,8 @@
 #include "screens/customer/VoipIpWindow.h"
 
+#include "ports/Titles.h"
 #include "screens/common/NetworkDirectory.h"
 #include "screens/common/NumberRules.h"
-#include "ui/Titles.h"
 #include "screens/customer/ResourcePools.h"
 #include "screens/customer/VoipIpStore.h"
 #include "ui/FormKeys.h"

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "ports/Titles.h"
 #include "ui/Screen.h"
-#include "ui/Titles.h"
 
 #include <QLineEdit>
 #include <QList>

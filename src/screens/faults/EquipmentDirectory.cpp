@@ -1,8 +1,8 @@
 #include "screens/faults/EquipmentDirectory.h"
 
+#include "ports/Titles.h"
 #include "screens/faults/DirectoryTexts.h"
 #include "ui/FormKeys.h"
-#include "ui/Titles.h"
 #include "ui_EquipmentDirectory.h"
 
 namespace qvt {

@@ -1,13 +1,14 @@
 #include "screens/faults/FaultDesk.h"
 
-#include "app/Clock.h"
-#include "app/FormNames.h"
-#include "app/MachineIdentity.h"
-#include "app/ScreenRegistry.h"
-#include "app/Settings.h"
 #include "data/DateTexts.h"
 #include "net/Mailer.h"
 #include "net/Notifications.h"
+#include "ports/Clock.h"
+#include "ports/FormNames.h"
+#include "ports/MachineIdentity.h"
+#include "ports/ScreenRegistry.h"
+#include "ports/Settings.h"
+#include "ports/Titles.h"
 #include "screens/common/NumberRules.h"
 #include "screens/faults/CircleDirectory.h"
 #include "screens/faults/EquipmentDirectory.h"
@@ -15,7 +16,6 @@
 #include "screens/faults/TypedNumber.h"
 #include "ui/FormKeys.h"
 #include "ui/ResultGrid.h"
-#include "ui/Titles.h"
 #include "ui_FaultDesk.h"
 
 namespace qvt {

@@ -1,16 +1,16 @@
 #include "screens/faults/SlaBoard.h"
 
-#include "app/Clock.h"
-#include "app/FormNames.h"
-#include "app/ScreenRegistry.h"
 #include "data/DateTexts.h"
+#include "ports/Clock.h"
+#include "ports/FormNames.h"
+#include "ports/ScreenRegistry.h"
+#include "ports/Titles.h"
 #include "screens/complaints/NocPerformanceWindow.h"
 #include "screens/faults/TypedNumber.h"
 #include "screens/noc/NocDashboard.h"
 #include "ui/FormKeys.h"
 #include "ui/PeriodBoxes.h"
 #include "ui/ResultGrid.h"
-#include "ui/Titles.h"
 #include "ui_SlaBoard.h"
 
 namespace qvt {

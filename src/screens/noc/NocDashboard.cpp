@@ -1,18 +1,18 @@
 #include "screens/noc/NocDashboard.h"
 
-#include "app/Clock.h"
-#include "app/FormNames.h"
-#include "app/Settings.h"
 #include "data/ActionError.h"
 #include "data/DateTexts.h"
+#include "ports/Clock.h"
+#include "ports/FormNames.h"
+#include "ports/Settings.h"
+#include "ports/SpreadsheetExporter.h"
+#include "ports/Titles.h"
 #include "screens/noc/ChartTexts.h"
 #include "screens/noc/NocFigures.h"
 #include "ui/FormKeys.h"
 #include "ui/PeriodBoxes.h"
 #include "ui/ResultTable.h"
-#include "ui/SpreadsheetExporter.h"
 #include "ui/XlsxExporter.h"
-#include "ui/Titles.h"
 #include "ui_NocDashboard.h"
 
 #include <QtCharts/QBarCategoryAxis>

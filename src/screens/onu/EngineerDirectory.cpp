@@ -1,8 +1,8 @@
 #include "screens/onu/EngineerDirectory.h"
 
+#include "ports/Titles.h"
 #include "screens/onu/EngineerStore.h"
 #include "ui/FormKeys.h"
-#include "ui/Titles.h"
 #include "ui_EngineerDirectory.h"
 
 namespace qvt::onu {

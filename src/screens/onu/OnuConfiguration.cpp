@@ -1,13 +1,13 @@
 #include "screens/onu/OnuConfiguration.h"
 
-#include "app/Launcher.h"
-#include "app/Settings.h"
 #include "net/BrowserView.h"
 #include "net/OltWeb.h"
+#include "ports/Launcher.h"
+#include "ports/Settings.h"
+#include "ports/Titles.h"
 #include "screens/customer/ResourcePools.h"
 #include "screens/onu/OnuRules.h"
 #include "ui/FormKeys.h"
-#include "ui/Titles.h"
 #include "ui_OnuConfiguration.h"
 
 namespace qvt::onu {

@@ -1,6 +1,6 @@
 #include "screens/onu/OnuRules.h"
 
-#include "app/Settings.h"
+#include "ports/Settings.h"
 #include "screens/customer/CustomerRules.h"
 
 namespace qvt::onu {

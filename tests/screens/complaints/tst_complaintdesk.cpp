@@ -5,7 +5,7 @@
 #include "TestContext.h"
 #include "WindowDriver.h"
 
-#include "app/Settings.h"
+#include "ports/Settings.h"
 #include "screens/complaints/ComplaintDesk.h"
 #include "ui/ClickableLabel.h"
 #include "ui/ResultGrid.h"

@@ -5,7 +5,7 @@
 #include "TestContext.h"
 #include "WindowDriver.h"
 
-#include "app/FormNames.h"
+#include "ports/FormNames.h"
 #include "screens/faults/CircleDirectory.h"
 #include "screens/faults/EquipmentDirectory.h"
 #include "screens/faults/FaultDesk.h"

@@ -5,7 +5,7 @@
 #include "TestContext.h"
 #include "WindowDriver.h"
 
-#include "app/FormNames.h"
+#include "ports/FormNames.h"
 #include "screens/faults/SlaBoard.h"
 #include "screens/faults/SlaStore.h"
 

@@ -5,8 +5,8 @@
 #include "TestContext.h"
 #include "WindowDriver.h"
 
-#include "app/Settings.h"
 #include "data/DateTexts.h"
+#include "ports/Settings.h"
 #include "screens/noc/NocDashboard.h"
 #include "ui/ResultGrid.h"
 

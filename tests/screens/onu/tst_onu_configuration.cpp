@@ -5,7 +5,7 @@
 #include "TestContext.h"
 #include "WindowDriver.h"
 
-#include "app/Settings.h"
+#include "ports/Settings.h"
 #include "screens/onu/OnuConfiguration.h"
 #include "ui/ClickableLabel.h"
 

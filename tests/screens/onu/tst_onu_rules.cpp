@@ -3,7 +3,7 @@
 // states the status report counts.
 #include "TestContext.h"
 
-#include "app/Settings.h"
+#include "ports/Settings.h"
 #include "screens/onu/OnuRules.h"
 
 #include <QtTest>

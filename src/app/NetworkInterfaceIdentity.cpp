@@ -1,4 +1,4 @@
-#include "app/MachineIdentity.h"
+#include "app/NetworkInterfaceIdentity.h"
 
 #include <QNetworkInterface>
 

@@ -60,7 +60,4 @@ private:
 // Moves a top-level window to the centre of the screen.
 void centreOnScreen(QWidget *window);
 
-// Registers every screen the program has (src/app/Screens.cpp).
-void registerScreens(ScreenRegistry &registry);
-
 } // namespace qvt

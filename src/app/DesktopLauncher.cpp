@@ -1,4 +1,4 @@
-#include "app/Launcher.h"
+#include "app/DesktopLauncher.h"
 
 #include "data/ActionError.h"
 

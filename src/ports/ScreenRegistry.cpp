@@ -1,4 +1,4 @@
-#include "app/ScreenRegistry.h"
+#include "ports/ScreenRegistry.h"
 
 #include <QGuiApplication>
 #include <QMdiArea>

@@ -25,11 +25,4 @@ public:
     }
 };
 
-// The real adapter, on QNetworkInterface.
-class NetworkInterfaceIdentity final : public MachineIdentity {
-public:
-    QStringList macAddresses() const override;
-    QString ipAddress() const override;
-};
-
 } // namespace qvt

@@ -1,6 +1,6 @@
-#include "app/DatabaseSettings.h"
+#include "data/DatabaseSettings.h"
 
-#include "app/Settings.h"
+#include "ports/Settings.h"
 
 #include <QStandardPaths>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/Titles.h"
+#include "ports/Titles.h"
 
 #include <QString>
 

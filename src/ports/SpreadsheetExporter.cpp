@@ -1,4 +1,4 @@
-#include "ui/SpreadsheetExporter.h"
+#include "ports/SpreadsheetExporter.h"
 
 #include <QDir>
 #include <QFileInfo>
