@@ -1,17 +1,16 @@
 // Login (one live login per user, bound to this computer), logout of the computer when the
 // main window closes, the main menu and one window per screen.
 #include "TestContext.h"
+#include "WindowDriver.h"
 
 #include "app/LoginWindow.h"
 #include "app/MainWindow.h"
 #include "data/Passwords.h"
 
 #include <QKeySequence>
-#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QPushButton>
 #include <QSet>
 #include <QSignalSpy>
 #include <QtTest>
@@ -20,6 +19,9 @@ using namespace qvt;
 using qvt::test::TestContext;
 using qvt::test::TestDatabase;
 using qvt::test::UserRow;
+using qvt::test::WindowDriver;
+
+using Login = qvt::test::ScreenFixture<LoginWindow>;
 
 namespace {
 
@@ -75,15 +77,16 @@ private slots:
         for (const LoginCase &c : cases) {
             auto tdb = TestDatabase::sqlite();
             tdb->insertUsers(c.rows);
-            TestContext t(*tdb);
-            t.machine.macs = c.machineMacs;
-            if (c.answer)
-                t.messages.answerNext(*c.answer);
-            LoginWindow w(t.ctx);
-            QSignalSpy loggedIn(&w, &LoginWindow::loggedIn);
-            w.findChild<QLineEdit *>(QStringLiteral("Text1"))->setText(c.typedId);
-            w.findChild<QLineEdit *>(QStringLiteral("Text2"))->setText(c.typedPassword);
-            w.findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+            Login d(*tdb, [&](TestContext &t) {
+                t.machine.macs = c.machineMacs;
+                if (c.answer)
+                    t.messages.answerNext(*c.answer);
+            });
+            TestContext &t = d.t;
+            QSignalSpy loggedIn(d.w.get(), &LoginWindow::loggedIn);
+            d.type("Text1", c.typedId);
+            d.type("Text2", c.typedPassword);
+            d.click("Command1");
 
             const QString tag = QString::fromLatin1(c.tag);
             QVERIFY2(t.messages.texts() == c.messages, qPrintable(tag + ": " + t.messages.texts().join(u'|')));
@@ -113,23 +116,22 @@ private slots:
         auto tdb = TestDatabase::sqlite();
         tdb->insert("CRM", {{"USER_NAME", "ASHA VERMA"}, {"CRM_ID", "9001"}, {"STATUS", "ACTIVE"},
                             {"PASSWORD", hashPassword("pw")}, {"crm_ip", "10.9.9.9"}, {"MAC", kMac}});
-        TestContext t(*tdb);
-        LoginWindow w(t.ctx);
-        QSignalSpy loggedIn(&w, &LoginWindow::loggedIn);
-        w.findChild<QLineEdit *>("Text1")->setText("9001");
-        w.findChild<QLineEdit *>("Text2")->setText("pw");
-        t.messages.answerNext(true);
-        w.findChild<QPushButton *>("Command1")->click();
+        Login d(*tdb);
+        QSignalSpy loggedIn(d.w.get(), &LoginWindow::loggedIn);
+        d.type("Text1", "9001");
+        d.type("Text2", "pw");
+        d.t.messages.answerNext(true);
+        d.click("Command1");
         QCOMPARE(loggedIn.count(), 0);
         // A wrong password after the question is refused like any other.
-        w.findChild<QLineEdit *>("Text2")->setText("PW");
-        w.findChild<QPushButton *>("Command1")->click();
-        QCOMPARE(t.messages.last(), QStringLiteral("INVALID USER ID OR PASSWORD"));
-        w.findChild<QLineEdit *>("Text2")->setText("pw");
-        w.findChild<QPushButton *>("Command1")->click();
+        d.type("Text2", "PW");
+        d.click("Command1");
+        QCOMPARE(d.t.messages.last(), QStringLiteral("INVALID USER ID OR PASSWORD"));
+        d.type("Text2", "pw");
+        d.click("Command1");
         QCOMPARE(loggedIn.count(), 1);
-        QCOMPARE(t.messages.last(), QStringLiteral("WELCOME ASHA VERMA TO QVT CRM PORTAL"));
-        QCOMPARE(t.session.UserName, QStringLiteral("ASHA VERMA"));
+        QCOMPARE(d.t.messages.last(), QStringLiteral("WELCOME ASHA VERMA TO QVT CRM PORTAL"));
+        QCOMPARE(d.t.session.UserName, QStringLiteral("ASHA VERMA"));
     }
 
     void unreachableDatabaseSaysSo()
@@ -142,9 +144,10 @@ private slots:
         AppContext ctx{t.settings, factory, t.messages, t.clock, t.machine, t.launcher, t.http, t.mailer,
                        t.browsers, t.spreadsheets, t.session, t.screens};
         LoginWindow w(ctx);
-        w.findChild<QLineEdit *>("Text1")->setText("9001");
-        w.findChild<QLineEdit *>("Text2")->setText("pw");
-        w.findChild<QPushButton *>("Command1")->click();
+        WindowDriver d(&w);
+        d.type("Text1", "9001");
+        d.type("Text2", "pw");
+        d.click("Command1");
         QCOMPARE(t.messages.shown().size(), 1);
         QCOMPARE(t.messages.errors(), 1);
         QVERIFY(t.messages.last().contains("does not exist"));
@@ -153,22 +156,19 @@ private slots:
     void enterMovesFocusAndDoesNotLogIn()
     {
         auto tdb = TestDatabase::sqlite();
-        TestContext t(*tdb);
-        LoginWindow w(t.ctx);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
-        auto *id = w.findChild<QLineEdit *>("Text1");
-        auto *password = w.findChild<QLineEdit *>("Text2");
-        id->setFocus();
-        QTest::keyClicks(id, "9001");
-        QTest::keyClick(id, Qt::Key_Return);
-        QCOMPARE(QApplication::focusWidget(), password);
-        QTest::keyClicks(password, "pw");
-        QTest::keyClick(password, Qt::Key_Enter);
-        QCOMPARE(QApplication::focusWidget(), w.findChild<QPushButton *>("Command1"));
-        QVERIFY(t.messages.shown().isEmpty());
-        QCOMPARE(password->echoMode(), QLineEdit::Password);
-        QCOMPARE(w.windowTitle(), QStringLiteral("QVT CRM PORTAL"));
+        Login d(*tdb);
+        d.w->show();
+        QVERIFY(QTest::qWaitForWindowActive(d.w.get()));
+        d.box("Text1")->setFocus();
+        d.keys("Text1", "9001");
+        d.press("Text1", Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), d.box("Text2"));
+        d.keys("Text2", "pw");
+        d.press("Text2", Qt::Key_Enter);
+        QCOMPARE(QApplication::focusWidget(), d.button("Command1"));
+        QVERIFY(d.t.messages.shown().isEmpty());
+        QCOMPARE(d.box("Text2")->echoMode(), QLineEdit::Password);
+        QCOMPARE(d.w->windowTitle(), QStringLiteral("QVT CRM PORTAL"));
     }
 
     void closingTheMainWindowLogsOutThisComputer_data()
@@ -260,8 +260,9 @@ private slots:
         QCOMPARE(entries, QStringList({"M3=COMPLAIN", "m5=ADD CUSTOMER", "m6=Add Engineer", "SLA=SLA",
                                        "m7=BTS FAULT", "M9=AP AND USER STATUS",
                                        "m8=ONU CONFIGURATION", "C3=OLT INNER VLAN", "C5=VOICE IP", "NOC=NOC DASHBOARD"}));
-        main.findChild<QAction *>("M3")->trigger();
-        main.findChild<QAction *>("m6")->trigger();
+        const WindowDriver menu(&main);
+        menu.trigger("M3");
+        menu.trigger("m6");
         QWidget *desk = t.screens.find("Form3");
         QWidget *engineers = t.screens.find("Form7");
         QVERIFY(desk && engineers);
@@ -269,8 +270,8 @@ private slots:
         QVERIFY(desk->parentWidget()->isMaximized());
         QVERIFY(engineers->isWindow());
         // A second open brings the same windows to the front, unchanged.
-        main.findChild<QAction *>("M3")->trigger();
-        main.findChild<QAction *>("m6")->trigger();
+        menu.trigger("M3");
+        menu.trigger("m6");
         QCOMPARE(created, 2);
         QCOMPARE(t.screens.find("Form3"), desk);
         QCOMPARE(main.mdiArea()->subWindowList().size(), 1);

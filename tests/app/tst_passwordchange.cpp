@@ -1,15 +1,13 @@
 // Form14, the password change: its checks and messages, the stored hash (and older plain-text
 // rows), the SMS to the user id, the keys, and the way back to the login window.
 #include "TestContext.h"
+#include "WindowDriver.h"
 
 #include "app/LoginWindow.h"
 #include "app/PasswordChangeWindow.h"
 #include "app/Program.h"
 #include "data/Passwords.h"
 
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QUrlQuery>
 #include <QtTest>
 
@@ -17,6 +15,9 @@ using namespace qvt;
 using qvt::test::TestContext;
 using qvt::test::TestDatabase;
 using qvt::test::UserRow;
+using qvt::test::WindowDriver;
+
+using Change = qvt::test::ScreenFixture<PasswordChangeWindow>;
 
 namespace {
 
@@ -33,10 +34,11 @@ const QString kChanged = QStringLiteral("PASSWORD CHANGED SUCCESSFULLY");
 const QString kWrongOld = QStringLiteral("INCORRECT OLD PASSWORD TRY AGAIN");
 const QString kWrongId = QStringLiteral("INCORRECT USER ID PLEASE TRY AGAIN");
 
-void type(QWidget &w, const QStringList &typed)
+// Types the user id, the old password, the new one and its repeat.
+void fill(const WindowDriver &d, const QStringList &typed)
 {
     for (int i = 0; i < 4; ++i)
-        w.findChild<QLineEdit *>(QStringLiteral("Text%1").arg(i + 1))->setText(typed.value(i));
+        d.type(QStringLiteral("Text%1").arg(i + 1), typed.value(i));
 }
 
 } // namespace
@@ -77,11 +79,10 @@ private slots:
             tdb->open().exec("UPDATE CRM SET MAC='CC:2D:E0:0C:8A:5A', STATUS='ACTIVE'");
             tdb->insertUsers({{"RAVI KUMAR", "9876500002", "Noc@123"}}); // another user, never touched
             const auto before = tdb->select(QStringLiteral("select PASSWORD from CRM order by PASSWORD"));
-            TestContext t(*tdb);
-            t.settings.set(keys::SmsGatewayHost, QStringLiteral("sms.example"));
-            PasswordChangeWindow w(t.ctx);
-            type(w, c.typed);
-            w.findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+            Change d(*tdb, [](TestContext &t) { t.settings.set(keys::SmsGatewayHost, QStringLiteral("sms.example")); });
+            TestContext &t = d.t;
+            fill(d, c.typed);
+            d.click(QStringLiteral("Command1"));
 
             QVERIFY2(t.messages.texts() == c.messages, qPrintable(tag + ": " + t.messages.texts().join(u'|')));
             for (const auto &shown : t.messages.shown()) {
@@ -119,15 +120,15 @@ private slots:
     {
         auto tdb = TestDatabase::sqlite();
         tdb->insertUsers({{"ASHA VERMA", "9876500001", "Desk@123"}});
-        TestContext t(*tdb);
-        t.settings.set(keys::SmsGatewayHost, QStringLiteral("sms.example"));
-        t.http.failWith = QStringLiteral("No answer from http://sms.example/api/swsendSingle.asp within 15 seconds.");
-        PasswordChangeWindow w(t.ctx);
-        type(w, {"9876500001", "Desk@123", "new1", "new1"});
-        w.findChild<QPushButton *>(QStringLiteral("Command1"))->click();
-        QCOMPARE(t.messages.texts().size(), 2);
-        QCOMPARE(t.messages.texts().first(), kChanged);
-        QCOMPARE(t.messages.errors(), 1);
+        Change d(*tdb, [](TestContext &t) {
+            t.settings.set(keys::SmsGatewayHost, QStringLiteral("sms.example"));
+            t.http.failWith = QStringLiteral("No answer from http://sms.example/api/swsendSingle.asp within 15 seconds.");
+        });
+        fill(d, {"9876500001", "Desk@123", "new1", "new1"});
+        d.click(QStringLiteral("Command1"));
+        QCOMPARE(d.t.messages.texts().size(), 2);
+        QCOMPARE(d.t.messages.texts().first(), kChanged);
+        QCOMPARE(d.t.messages.errors(), 1);
         QCOMPARE(checkPassword(QStringLiteral("new1"), tdb->scalar(QStringLiteral("select PASSWORD from CRM"))), PasswordMatch::Yes);
     }
 
@@ -137,14 +138,13 @@ private slots:
     {
         auto tdb = TestDatabase::sqlite();
         tdb->insertUsers({{"ASHA VERMA", "9876500001", "Desk@123"}});
-        TestContext t(*tdb);
-        PasswordChangeWindow w(t.ctx);
-        type(w, {"9876500001", "Desk@123", "new1", "new1"});
+        Change d(*tdb);
+        fill(d, {"9876500001", "Desk@123", "new1", "new1"});
         QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("SMS gateway is not configured")));
-        w.findChild<QPushButton *>(QStringLiteral("Command1"))->click();
-        QCOMPARE(t.messages.texts(), QStringList{kChanged});
-        QCOMPARE(t.messages.errors(), 0);
-        QVERIFY(t.http.sent.isEmpty());
+        d.click(QStringLiteral("Command1"));
+        QCOMPARE(d.t.messages.texts(), QStringList{kChanged});
+        QCOMPARE(d.t.messages.errors(), 0);
+        QVERIFY(d.t.http.sent.isEmpty());
     }
 
     // A long password is taken whole by the password change and by the login alike, so it
@@ -156,18 +156,19 @@ private slots:
         TestContext t(*tdb);
         t.settings.set(keys::SmsGatewayHost, QStringLiteral("sms.example"));
         const QString longPassword = QStringLiteral("Zq7!").repeated(16); // 64 characters
-        PasswordChangeWindow change(t.ctx);
-        type(change, {"9876500001", "Desk@123", longPassword, longPassword});
-        change.findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+        PasswordChangeWindow changeWindow(t.ctx);
+        const WindowDriver change(&changeWindow);
+        fill(change, {"9876500001", "Desk@123", longPassword, longPassword});
+        change.click(QStringLiteral("Command1"));
         QCOMPARE(t.messages.texts().first(), kChanged);
 
-        LoginWindow login(t.ctx);
-        auto *box = login.findChild<QLineEdit *>(QStringLiteral("Text2"));
-        QCOMPARE(box->maxLength(), change.findChild<QLineEdit *>(QStringLiteral("Text3"))->maxLength());
-        login.findChild<QLineEdit *>(QStringLiteral("Text1"))->setText(QStringLiteral("9876500001"));
-        box->setText(longPassword);
-        QCOMPARE(box->text(), longPassword);
-        login.findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+        LoginWindow loginWindow(t.ctx);
+        const WindowDriver login(&loginWindow);
+        QCOMPARE(login.box(QStringLiteral("Text2"))->maxLength(), change.box(QStringLiteral("Text3"))->maxLength());
+        login.type(QStringLiteral("Text1"), QStringLiteral("9876500001"));
+        login.type(QStringLiteral("Text2"), longPassword);
+        QCOMPARE(login.shown(QStringLiteral("Text2")), longPassword);
+        login.click(QStringLiteral("Command1"));
         QCOMPARE(t.messages.last(), QStringLiteral("WELCOME ASHA VERMA TO QVT CRM PORTAL"));
     }
 
@@ -179,16 +180,16 @@ private slots:
         t.settings.set(keys::SmsGatewayHost, QStringLiteral("sms.example"));
         QPointer<QWidget> w = t.screens.open(QStringLiteral("Form14")); // deleted when closed
         QVERIFY(w);
-        type(*w, {"9876500001", "Desk@123", "new1", "new1"});
-        auto *change = w->findChild<QPushButton *>(QStringLiteral("Command1"));
+        const WindowDriver d(w);
+        fill(d, {"9876500001", "Desk@123", "new1", "new1"});
         bool closedDuringWait = true;
         t.http.onSend = [&] {
-            change->click(); // ignored: the first change still runs
+            d.click(QStringLiteral("Command1")); // ignored: the first change still runs
             QVERIFY(!w->close()); // held back until the change has ended
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             closedDuringWait = w.isNull();
         };
-        change->click();
+        d.click(QStringLiteral("Command1"));
         QVERIFY(!closedDuringWait);
         QCOMPARE(t.http.sent.size(), 1);
         QCOMPARE(t.messages.texts(), QStringList{kChanged});
@@ -199,44 +200,40 @@ private slots:
     {
         auto tdb = TestDatabase::sqlite();
         tdb->insertUsers({{"ASHA VERMA", "9876500001", "Desk@123"}});
-        TestContext t(*tdb);
-        PasswordChangeWindow w(t.ctx);
-        type(w, {"9876500001", "wrong", "new1", "new1"});
-        w.findChild<QPushButton *>(QStringLiteral("Command1"))->click();
-        type(w, {"9876500077", "Desk@123", "new1", "new1"});
-        w.findChild<QPushButton *>(QStringLiteral("Command1"))->click();
-        QCOMPARE(t.messages.texts(), (QStringList{kWrongOld, kWrongId}));
+        Change d(*tdb);
+        fill(d, {"9876500001", "wrong", "new1", "new1"});
+        d.click(QStringLiteral("Command1"));
+        fill(d, {"9876500077", "Desk@123", "new1", "new1"});
+        d.click(QStringLiteral("Command1"));
+        QCOMPARE(d.t.messages.texts(), (QStringList{kWrongOld, kWrongId}));
     }
 
     void keys()
     {
         auto tdb = TestDatabase::sqlite();
-        TestContext t(*tdb);
-        PasswordChangeWindow w(t.ctx);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
-        QCOMPARE(w.windowTitle(), QStringLiteral("QVT CRM PASSWORD CHANGE"));
-        QCOMPARE(w.objectName(), QStringLiteral("Form14"));
-        QLineEdit *boxes[4];
-        for (int i = 0; i < 4; ++i)
-            boxes[i] = w.findChild<QLineEdit *>(QStringLiteral("Text%1").arg(i + 1));
-        boxes[0]->setFocus();
+        Change d(*tdb);
+        d.w->show();
+        QVERIFY(QTest::qWaitForWindowActive(d.w.get()));
+        QCOMPARE(d.w->windowTitle(), QStringLiteral("QVT CRM PASSWORD CHANGE"));
+        QCOMPARE(d.w->objectName(), QStringLiteral("Form14"));
+        const auto box = [](int i) { return QStringLiteral("Text%1").arg(i + 1); };
+        d.box(box(0))->setFocus();
         for (int i = 0; i < 4; ++i) {
-            QTest::keyClicks(boxes[i], QStringLiteral("abcdefghijkl"));
-            QTest::keyClick(boxes[i], i % 2 ? Qt::Key_Enter : Qt::Key_Return);
-            QWidget *next = i < 3 ? static_cast<QWidget *>(boxes[i + 1]) : w.findChild<QPushButton *>(QStringLiteral("Command1"));
+            d.keys(box(i), QStringLiteral("abcdefghijkl"));
+            d.press(box(i), i % 2 ? Qt::Key_Enter : Qt::Key_Return);
+            QWidget *next = i < 3 ? static_cast<QWidget *>(d.box(box(i + 1))) : d.button(QStringLiteral("Command1"));
             QCOMPARE(QApplication::focusWidget(), next);
         }
-        QCOMPARE(boxes[0]->text(), QStringLiteral("abcdefghijkl"));
+        QCOMPARE(d.box(box(0))->text(), QStringLiteral("abcdefghijkl"));
         for (int i = 1; i < 4; ++i) {
-            QCOMPARE(boxes[i]->text(), QStringLiteral("abcdefghijkl")); // as long as the login takes
-            QCOMPARE(boxes[i]->echoMode(), QLineEdit::Password);
-            QCOMPARE(boxes[i]->maxLength(), kPasswordMaxLength);
+            QCOMPARE(d.box(box(i))->text(), QStringLiteral("abcdefghijkl")); // as long as the login takes
+            QCOMPARE(d.box(box(i))->echoMode(), QLineEdit::Password);
+            QCOMPARE(d.box(box(i))->maxLength(), kPasswordMaxLength);
         }
-        QVERIFY(t.messages.shown().isEmpty()); // Enter only moves on
-        QCOMPARE(w.findChild<QLabel *>(QStringLiteral("Label1"))->text(), QStringLiteral("USER NAME : "));
-        QCOMPARE(w.findChild<QLabel *>(QStringLiteral("Label4"))->text(), QStringLiteral("REPEAT PASSWORD"));
-        QCOMPARE(w.findChild<QPushButton *>(QStringLiteral("Command1"))->text(), QStringLiteral("CHANGE"));
+        QVERIFY(d.t.messages.shown().isEmpty()); // Enter only moves on
+        QCOMPARE(d.label(QStringLiteral("Label1"))->text(), QStringLiteral("USER NAME : "));
+        QCOMPARE(d.label(QStringLiteral("Label4"))->text(), QStringLiteral("REPEAT PASSWORD"));
+        QCOMPARE(d.button(QStringLiteral("Command1"))->text(), QStringLiteral("CHANGE"));
     }
 
     void closingItBringsTheLoginWindowBack()
@@ -263,7 +260,7 @@ private slots:
         QStringList afterOpen, afterClose;
         int exitCode = -1;
         // Inside the running event loop, as in the program: a window closing may end it.
-        QTimer::singleShot(0, [&] { window(QStringLiteral("Form13"))->findChild<QPushButton *>(QStringLiteral("Command2"))->click(); });
+        QTimer::singleShot(0, [&] { WindowDriver(window(QStringLiteral("Form13"))).click(QStringLiteral("Command2")); });
         QTimer::singleShot(300, [&] {
             afterOpen = visibleTitles();
             window(QStringLiteral("Form14"))->close();

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QTest>
 
 namespace qvt::test {
 
@@ -109,6 +110,21 @@ void leaveField(const QWidget *window, const QString &name)
 {
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(control<QWidget>(*window, name), &out);
+}
+
+void WindowDriver::doubleClick(const QString &name) const
+{
+    QTest::mouseDClick(get<QWidget>(name), Qt::LeftButton);
+}
+
+void WindowDriver::keys(const QString &name, const QString &text) const
+{
+    QTest::keyClicks(get<QWidget>(name), text);
+}
+
+void WindowDriver::press(const QString &name, Qt::Key key) const
+{
+    QTest::keyClick(get<QWidget>(name), key);
 }
 
 void WindowDriver::type(const QString &name, const QString &value) const

@@ -1,10 +1,14 @@
 #pragma once
 
 // Drives a window by its control names, as an operator would, and the fixture that every
-// window test builds: a database, the fakes of the ports and the window on them.
+// window test builds: a database (seeded with the test's rows), the fakes of the ports and the
+// window on them.
 
 #include "TestContext.h"
 
+#include "ui/ResultGrid.h"
+
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -59,12 +63,21 @@ public:
     QComboBox *list(const QString &name) const { return get<QComboBox>(name); }
     QPushButton *button(const QString &name) const { return get<QPushButton>(name); }
     QLabel *label(const QString &name) const { return get<QLabel>(name); }
+    ResultGrid *grid(const QString &name = QStringLiteral("MSHFlexGrid1")) const { return get<ResultGrid>(name); }
+    QWidget *window() const { return m_window; }
 
     // What the control shows.
     QString shown(const QString &name) const { return controlText(m_window, name); }
     // Types the value into a box or a list.
     void type(const QString &name, const QString &value) const;
     void click(const QString &name) const { button(name)->click(); }
+    // Chooses the menu entry (a QAction of the window) of that name.
+    void trigger(const QString &name) const { get<QAction>(name)->trigger(); }
+    // A double click of the left mouse button on the control.
+    void doubleClick(const QString &name) const;
+    // Key presses into the control, as typed on the keyboard: every character of text, or one key.
+    void keys(const QString &name, const QString &text) const;
+    void press(const QString &name, Qt::Key key) const;
     bool choose(const QString &name, const QString &entry) const { return chooseEntry(m_window, name, entry); }
     void leave(const QString &name) const { leaveField(m_window, name); }
     QStringList gridColumn(int column) const { return test::gridColumn(m_window, column); }
@@ -75,10 +88,25 @@ protected:
     QWidget *m_window;
 };
 
-// A window of type Window on a test context of the database. prepare (optional) sets up the
+// A fresh SQLite database with the rows a test starts from: Fixture(TestDatabase &) writes them
+// (a shared fixture such as ComplaintFixture, or a test's own struct deriving from one).
+template <class Fixture>
+struct SeededDatabase {
+    std::unique_ptr<TestDatabase> db = TestDatabase::sqlite();
+    Fixture fixture{*db};
+};
+
+// A window of type Window on a test context of a database. prepare (optional) sets up the
 // context (settings, session, clock) before the window is created.
+//
+//   ScreenFixture<Window>(db, prepare)        on a database the test holds;
+//   ScreenFixture<Window, Fixture>(prepare)   on a database of its own, seeded with Fixture
+//                                             (members db and fixture) before the window opens.
+template <class Window, class Fixture = void>
+class ScreenFixture;
+
 template <class Window>
-class ScreenFixture : public WindowDriver {
+class ScreenFixture<Window, void> : public WindowDriver {
 public:
     explicit ScreenFixture(TestDatabase &db, const std::function<void(TestContext &)> &prepare = {}) : t(db)
     {
@@ -97,6 +125,16 @@ public:
 
     TestContext t;
     std::unique_ptr<Window> w;
+};
+
+template <class Window, class Fixture>
+class ScreenFixture : public SeededDatabase<Fixture>, public ScreenFixture<Window, void> {
+public:
+    // The database and its rows come first (the base classes are built in this order).
+    explicit ScreenFixture(const std::function<void(TestContext &)> &prepare = {})
+        : ScreenFixture<Window, void>(*this->db, prepare)
+    {
+    }
 };
 
 } // namespace qvt::test

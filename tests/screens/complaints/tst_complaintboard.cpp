@@ -21,32 +21,30 @@ using namespace qvt;
 using qvt::test::ComplaintFixture;
 using qvt::test::TestContext;
 using qvt::test::TestDatabase;
+using qvt::test::WindowDriver;
 
 namespace {
 
 // The fixture plus open complaints in other circles, SSAs, statuses and services.
-struct BoardData {
-    std::unique_ptr<TestDatabase> db = TestDatabase::sqlite();
-    ComplaintFixture fixture{*db};
+struct BoardRows : ComplaintFixture {
     int nehaOpen, amitOpen, nehaOpenFe, amitClosed;
 
-    BoardData()
+    explicit BoardRows(TestDatabase &db) : ComplaintFixture(db)
     {
         const QDateTime issued = ComplaintFixture::openIssued;
         const QDateTime none = data::complaintNotClosedDate();
-        nehaOpen = ComplaintFixture::addComplaint(*db, ComplaintFixture::neha, "NEHA GUPTA", "SIGNAL WEAK", "OPEN", issued, none, 100,
+        nehaOpen = ComplaintFixture::addComplaint(db, ComplaintFixture::neha, "NEHA GUPTA", "SIGNAL WEAK", "OPEN", issued, none, 100,
                                                   "DESK1", "OTHER", "PUNJAB", "AMRITSAR", "FTTH");
-        amitOpen = ComplaintFixture::addComplaint(*db, ComplaintFixture::amit, "AMIT KUMAR", "DDOS", "OPEN", issued, none, 20, "DESK1",
+        amitOpen = ComplaintFixture::addComplaint(db, ComplaintFixture::amit, "AMIT KUMAR", "DDOS", "OPEN", issued, none, 20, "DESK1",
                                                   "OTHER", "DELHI", "SOUTH DELHI", "AF");
-        nehaOpenFe = ComplaintFixture::addComplaint(*db, ComplaintFixture::neha, "NEHA GUPTA", "PHONE NOT WORKING", "OPEN-FE", issued,
+        nehaOpenFe = ComplaintFixture::addComplaint(db, ComplaintFixture::neha, "NEHA GUPTA", "PHONE NOT WORKING", "OPEN-FE", issued,
                                                     none, 5, "DESK2", "VOIP ISSUE", "PUNJAB", "AMRITSAR", "BBOWIFI");
-        amitClosed = ComplaintFixture::addComplaint(*db, ComplaintFixture::amit, "AMIT KUMAR", "DDOS", "CLOSED", issued, issued.addSecs(7200),
+        amitClosed = ComplaintFixture::addComplaint(db, ComplaintFixture::amit, "AMIT KUMAR", "DDOS", "CLOSED", issued, issued.addSecs(7200),
                                                     7, "DESK1", "OTHER", "DELHI", "SOUTH DELHI", "AF");
     }
 };
 
-struct Board : BoardData, test::ScreenFixture<OpenComplaintBoard> {
-    Board() : ScreenFixture(*db) {}
+struct Board : test::ScreenFixture<OpenComplaintBoard, BoardRows> {
     QStringList numbers(std::initializer_list<int> ns) const
     {
         QStringList out;
@@ -68,10 +66,10 @@ private slots:
         Board b;
         QCOMPARE(b.w->objectName(), QStringLiteral("Form4"));
         QCOMPARE(b.w->windowTitle(), QStringLiteral(" OPEN COMPLAIN"));
-        QCOMPARE(test::gridColumn(b.w.get(), 0), b.numbers({b.nehaOpen, b.amitOpen, b.nehaOpenFe, b.fixture.openNumber}));
-        QCOMPARE(test::controlText(b.w.get(), "Label10"), QStringLiteral("OPEN FAULT: 4"));
+        QCOMPARE(b.gridColumn(0), b.numbers({b.fixture.nehaOpen, b.fixture.amitOpen, b.fixture.nehaOpenFe, b.fixture.openNumber}));
+        QCOMPARE(b.shown("Label10"), QStringLiteral("OPEN FAULT: 4"));
         // Every column of the table, in the table's order.
-        auto *grid = b.w->findChild<ResultGrid *>(QStringLiteral("MSHFlexGrid1"));
+        auto *grid = b.grid();
         QCOMPARE(grid->model()->columnCount(), 18);
         QCOMPARE(grid->model()->headerData(12, Qt::Horizontal).toString(), QStringLiteral("user id"));
         // Widths in twips: a short column keeps its width, a longer text widens its column.
@@ -82,14 +80,14 @@ private slots:
         const QFontMetrics metrics = grid->fontMetrics();
         QVERIFY(grid->columnWidth(2) >= metrics.horizontalAdvance(ComplaintFixture::raviMobile));
         QVERIFY(grid->columnWidth(6) >= metrics.horizontalAdvance(QStringLiteral("4/4/1990 12:00:00 AM")));
-        const QString m = test::textMismatches(b.w.get(), {
+        const QString m = b.mismatches({
             {"Combo2", "SELECT STATUS"}, {"Combo1", "SELECT CIRCLE"}, {"Combo5", ""}, {"Combo6", "SERVICE"},
             {"Combo4", "SELECT ENGINEER"}, {"Combo3", "SELECT STATUS"}, {"Text7", "START DATE"}, {"Text5", "END DATE"},
             {"Command2", "BACK"}, {"Command11", "EXPORT"}, {"Command1", "NOC PERFORMANCE"}, {"Label1", "ENTER FT NO"},
             {"Label2", "USER ID"}, {"Label5", "Engineer Name"}, {"Label7", "Status"}, {"Label6", "Customer Name"},
             {"Label8", "Customer Phone No."}, {"Label9", "Action Taken"}});
         QVERIFY2(m.isEmpty(), qPrintable(m));
-        auto entries = [&](const char *name) { return test::listEntries(b.w.get(), QLatin1String(name)); };
+        auto entries = [&](const char *name) { return b.entries(QLatin1String(name)); };
         QCOMPARE(entries("Combo2"), QStringList({"ALL", "CLOSED", "OPEN", "NEW", "VOIP", "OPEN-FE"}));
         QCOMPARE(entries("Combo6"), QStringList({"FTTH", "BBOWIFI", "AF", "MTNL"}));
         QCOMPARE(entries("Combo3"), QStringList({"OPEN", "OPEN-FE", "SITE-DOWN"}));
@@ -107,20 +105,20 @@ private slots:
                                                          now.addSecs(-24 * 3600 + 60), none, 0, "DESK1", "NA");
         const int over = ComplaintFixture::addComplaint(*b.db, ComplaintFixture::amit, "AMIT KUMAR", "DDOS", "OPEN",
                                                         now.addSecs(-24 * 3600 - 60), none, 0, "DESK1", "NA");
-        test::chooseEntry(b.w.get(), "Combo2", QStringLiteral("ALL"));
-        auto *grid = b.w->findChild<ResultGrid *>(QStringLiteral("MSHFlexGrid1"));
+        b.choose("Combo2", QStringLiteral("ALL"));
+        auto *grid = b.grid();
         const auto colourOf = [&](int number) {
-            const QStringList ids = test::gridColumn(b.w.get(), 0);
+            const QStringList ids = b.gridColumn(0);
             const int row = int(ids.indexOf(QString::number(number)));
             return grid->model()->index(row, 4).data(Qt::BackgroundRole).value<QColor>();
         };
         QVERIFY(!colourOf(under).isValid());
         QVERIFY(colourOf(over).isValid());
-        QVERIFY(!colourOf(b.nehaOpen).isValid()); // open for 4 hours
-        test::chooseEntry(b.w.get(), "Combo2", QStringLiteral("CLOSED"));
+        QVERIFY(!colourOf(b.fixture.nehaOpen).isValid()); // open for 4 hours
+        b.choose("Combo2", QStringLiteral("CLOSED"));
         QVERIFY(!colourOf(b.fixture.closedNumber).isValid());
         // Time passes: the row just under the target goes over it at the next repaint.
-        test::chooseEntry(b.w.get(), "Combo2", QStringLiteral("ALL"));
+        b.choose("Combo2", QStringLiteral("ALL"));
         b.t.clock.current = now.addSecs(120);
         QVERIFY(colourOf(under).isValid());
     }
@@ -145,70 +143,69 @@ private slots:
         QFETCH(QStringList, choices);
         QFETCH(QString, expected);
         Board b;
-        const QHash<QString, int> byName = {{"o", b.fixture.openNumber}, {"n", b.nehaOpen}, {"a", b.amitOpen},
-                                            {"f", b.nehaOpenFe}, {"c", b.fixture.closedNumber}, {"x", b.amitClosed}};
+        const QHash<QString, int> byName = {{"o", b.fixture.openNumber}, {"n", b.fixture.nehaOpen}, {"a", b.fixture.amitOpen},
+                                            {"f", b.fixture.nehaOpenFe}, {"c", b.fixture.closedNumber}, {"x", b.fixture.amitClosed}};
         for (const QString &c : choices)
-            test::chooseEntry(b.w.get(), c.section(u'=', 0, 0).toLatin1().constData(), c.section(u'=', 1));
+            b.choose(c.section(u'=', 0, 0).toLatin1().constData(), c.section(u'=', 1));
         QStringList numbers;
         for (const QString &n : expected.split(u' ', Qt::SkipEmptyParts))
             numbers << QString::number(byName.value(n));
-        QCOMPARE(test::gridColumn(b.w.get(), 0), numbers);
-        QCOMPARE(test::controlText(b.w.get(), "Label10"), QStringLiteral("OPEN FAULT: ") + QString::number(numbers.size()));
+        QCOMPARE(b.gridColumn(0), numbers);
+        QCOMPARE(b.shown("Label10"), QStringLiteral("OPEN FAULT: ") + QString::number(numbers.size()));
         QVERIFY(b.t.messages.shown().isEmpty());
     }
 
     void circleFillsTheSsaList()
     {
         Board b;
-        test::chooseEntry(b.w.get(), "Combo1", QStringLiteral("DELHI"));
-        QStringList clusters = test::listEntries(b.w.get(), QStringLiteral("Combo5"));
+        b.choose("Combo1", QStringLiteral("DELHI"));
+        QStringList clusters = b.entries(QStringLiteral("Combo5"));
         clusters.sort();
         QCOMPARE(clusters, QStringList({"NORTH DELHI", "SOUTH DELHI"}));
         // The counter counts the complaint rows, not the SSAs.
-        QCOMPARE(test::controlText(b.w.get(), "Label10"), QStringLiteral("OPEN FAULT: 2"));
+        QCOMPARE(b.shown("Label10"), QStringLiteral("OPEN FAULT: 2"));
     }
 
     void lookUpsFillTheDetails()
     {
         Board b;
-        QWidget *w = b.w.get();
-        w->findChild<QLineEdit *>(QStringLiteral("Text3"))->setText(QStringLiteral("called"));
-        w->findChild<QLineEdit *>(QStringLiteral("Text1"))->setText(QString::number(b.nehaOpen));
-        test::leaveField(w, "Text1");
-        const QString m = test::textMismatches(w, {{"Label3", "NEHA GUPTA"}, {"Combo3", "OPEN"}, {"Combo4", "ENG A"},
+        b.type("Text3", QStringLiteral("called"));
+        b.type("Text1", QString::number(b.fixture.nehaOpen));
+        b.leave("Text1");
+        const QString m = b.mismatches({{"Label3", "NEHA GUPTA"}, {"Combo3", "OPEN"}, {"Combo4", "ENG A"},
                                                     {"Text4", "9700000001"}, {"Text2", ComplaintFixture::neha},
                                                     {"Label4", ComplaintFixture::raviMobile}, {"Text6", "SIGNAL WEAK"}, {"Text3", ""}});
         QVERIFY2(m.isEmpty(), qPrintable(m));
 
         // The customer's last complaint fills the number box; the description stays.
-        test::leaveField(w, "Text2");
-        QCOMPARE(test::controlText(w, "Text1"), QString::number(b.nehaOpenFe));
-        QCOMPARE(test::controlText(w, "Combo3"), QStringLiteral("OPEN-FE"));
-        QCOMPARE(test::controlText(w, "Text6"), QStringLiteral("SIGNAL WEAK"));
+        b.leave("Text2");
+        QCOMPARE(b.shown("Text1"), QString::number(b.fixture.nehaOpenFe));
+        QCOMPARE(b.shown("Combo3"), QStringLiteral("OPEN-FE"));
+        QCOMPARE(b.shown("Text6"), QStringLiteral("SIGNAL WEAK"));
 
         // Nothing found: the details stay.
-        w->findChild<QLineEdit *>(QStringLiteral("Text1"))->setText(QStringLiteral("99999"));
-        test::leaveField(w, "Text1");
-        w->findChild<QLineEdit *>(QStringLiteral("Text2"))->setText(QStringLiteral("nobody"));
-        test::leaveField(w, "Text2");
-        QCOMPARE(test::controlText(w, "Label3"), QStringLiteral("NEHA GUPTA"));
-        QCOMPARE(test::controlText(w, "Text1"), QStringLiteral("99999"));
-        QCOMPARE(test::gridColumn(w, 0).size(), 4);
+        b.type("Text1", QStringLiteral("99999"));
+        b.leave("Text1");
+        b.type("Text2", QStringLiteral("nobody"));
+        b.leave("Text2");
+        QCOMPARE(b.shown("Label3"), QStringLiteral("NEHA GUPTA"));
+        QCOMPARE(b.shown("Text1"), QStringLiteral("99999"));
+        QCOMPARE(b.gridColumn(0).size(), 4);
         QVERIFY(b.t.messages.shown().isEmpty());
     }
 
     void exportHandsTheWholeGridOver()
     {
         Board b;
-        test::chooseEntry(b.w.get(), "Combo2", QStringLiteral("CLOSED"));
-        b.w->findChild<QPushButton *>(QStringLiteral("Command11"))->click();
+        b.choose("Combo2", QStringLiteral("CLOSED"));
+        b.click(QStringLiteral("Command11"));
         QCOMPARE(b.t.spreadsheets.exports.size(), 1);
         const auto &e = b.t.spreadsheets.exports.first();
         QCOMPARE(e.windowCaption, QStringLiteral(" OPEN COMPLAIN")); // the file is named after the caption
         QCOMPARE(e.cells.size(), 3);
         QCOMPARE(e.cells.first().size(), 18);
         QCOMPARE(e.cells.first().first().toUpper(), QStringLiteral("ID"));
-        QCOMPARE(e.cells.at(1).first(), QString::number(b.amitClosed));
+        QCOMPARE(e.cells.at(1).first(), QString::number(b.fixture.amitClosed));
         QCOMPARE(e.cells.at(2).at(4), QStringLiteral("DDOS@1-Feb-22 9:0 AM Closed by: DESK1"));
 
         // The message names the file and its folder and says the rows are on the clipboard;
@@ -220,7 +217,7 @@ private slots:
         QCOMPARE(b.t.messages.shown().last().icon, Messages::Icon::Information);
         QCOMPARE(b.t.messages.last(), told.arg(1));
         b.t.spreadsheets.notOpened = QStringLiteral("No program could be started to open  OPEN COMPLAIN-2.xlsx.");
-        b.w->findChild<QPushButton *>(QStringLiteral("Command11"))->click();
+        b.click(QStringLiteral("Command11"));
         QCOMPARE(b.t.messages.shown().size(), 2);
         QCOMPARE(b.t.messages.errors(), 0);
         QCOMPARE(b.t.messages.shown().last().icon, Messages::Icon::Information);
@@ -232,8 +229,8 @@ private slots:
     {
         Board b;
         for (const char *box : {"Text7", "Text5"}) {
-            QTest::mouseDClick(b.w->findChild<QLineEdit *>(QLatin1String(box)), Qt::LeftButton);
-            QCOMPARE(test::controlText(b.w.get(), box), QStringLiteral("5-Mar-22 3:7 PM"));
+            b.doubleClick(QLatin1String(box));
+            QCOMPARE(b.shown(box), QStringLiteral("5-Mar-22 3:7 PM"));
         }
     }
 
@@ -260,24 +257,26 @@ private slots:
         TestContext t(*db);
         QPointer<QWidget> board = t.screens.open(QStringLiteral("Form4"));
         QVERIFY(board);
-        board->findChild<QLineEdit *>(QStringLiteral("Text7"))->setText(QStringLiteral("5-Mar-22 12:0 AM"));
-        board->findChild<QLineEdit *>(QStringLiteral("Text5"))->setText(QStringLiteral("2022-03-05 23:59:59"));
-        board->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+        const WindowDriver b(board);
+        b.type("Text7", QStringLiteral("5-Mar-22 12:0 AM"));
+        b.type("Text5", QStringLiteral("2022-03-05 23:59:59"));
+        b.click("Command1");
 
-        auto *report = qobject_cast<NocPerformanceWindow *>(t.screens.find(QStringLiteral("Form6")));
-        QVERIFY(report && report->isVisible());
-        QCOMPARE(report->windowTitle(), QStringLiteral("NOC PERFORMANCE"));
-        QCOMPARE(test::controlText(report, "Label1"), QStringLiteral("TOTAL COMPLAIN LOGGED 4"));
-        QCOMPARE(test::controlText(report, "Label2"), QStringLiteral("TOTAL COMPLAIN CLOSED 6"));
-        QCOMPARE(test::controlText(report, "Label3"), QStringLiteral("CARRY FORWARDED BY PREVIOUS DAY 2"));
+        auto *window = qobject_cast<NocPerformanceWindow *>(t.screens.find(QStringLiteral("Form6")));
+        QVERIFY(window && window->isVisible());
+        const WindowDriver report(window);
+        QCOMPARE(window->windowTitle(), QStringLiteral("NOC PERFORMANCE"));
+        QCOMPARE(report.shown("Label1"), QStringLiteral("TOTAL COMPLAIN LOGGED 4"));
+        QCOMPARE(report.shown("Label2"), QStringLiteral("TOTAL COMPLAIN CLOSED 6"));
+        QCOMPARE(report.shown("Label3"), QStringLiteral("CARRY FORWARDED BY PREVIOUS DAY 2"));
         QStringList closers;
-        for (int r = 0; r < report->grid().model()->rowCount(); ++r)
-            closers << test::gridColumn(report, 0).at(r) + u'=' + test::gridColumn(report, 1).at(r);
+        for (int r = 0; r < report.grid()->model()->rowCount(); ++r)
+            closers << report.gridColumn(0).at(r) + u'=' + report.gridColumn(1).at(r);
         closers.sort();
         QCOMPARE(closers, QStringList({"ASHA=3", "MEERA=2"}));
-        QCOMPARE(report->grid().columnWidth(0), qRound(4000 * report->grid().logicalDpiX() / 1440.0));
-        QCOMPARE(report->findChild<QPushButton *>(QStringLiteral("Command1"))->text(), QStringLiteral("EXPORT EXCEL"));
-        report->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+        QCOMPARE(report.grid()->columnWidth(0), qRound(4000 * report.grid()->logicalDpiX() / 1440.0));
+        QCOMPARE(report.shown("Command1"), QStringLiteral("EXPORT EXCEL"));
+        report.click("Command1");
         QCOMPARE(t.spreadsheets.exports.size(), 1);
         QCOMPARE(t.spreadsheets.exports.first().windowCaption, QStringLiteral("NOC PERFORMANCE"));
         QCOMPARE(t.spreadsheets.exports.first().cells.size(), 3);
@@ -288,10 +287,10 @@ private slots:
         // Another opener rebinds the grid only; the labels stay.
         {
             data::Db conn = db->open();
-            report->bindGrid(conn, QStringLiteral("select ne, count(*) from complain where status=? group by ne"), {QStringLiteral("NEW")});
+            window->bindGrid(conn, QStringLiteral("select ne, count(*) from complain where status=? group by ne"), {QStringLiteral("NEW")});
         }
-        QCOMPARE(test::gridColumn(report, 0), QStringList{QStringLiteral("DESK")});
-        QCOMPARE(test::controlText(report, "Label1"), QStringLiteral("TOTAL COMPLAIN LOGGED 4"));
+        QCOMPARE(report.gridColumn(0), QStringList{QStringLiteral("DESK")});
+        QCOMPARE(report.shown("Label1"), QStringLiteral("TOTAL COMPLAIN LOGGED 4"));
         QVERIFY(t.messages.shown().isEmpty());
         t.screens.close(QStringLiteral("Form6"));
         t.screens.close(QStringLiteral("Form4"));
@@ -314,9 +313,9 @@ private slots:
         QFETCH(QString, end);
         QFETCH(QString, box);
         Board b;
-        b.w->findChild<QLineEdit *>(QStringLiteral("Text7"))->setText(start);
-        b.w->findChild<QLineEdit *>(QStringLiteral("Text5"))->setText(end);
-        b.w->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+        b.type(QStringLiteral("Text7"), start);
+        b.type(QStringLiteral("Text5"), end);
+        b.click(QStringLiteral("Command1"));
         QCOMPARE(b.t.messages.shown().size(), 1);
         QVERIFY2(b.t.messages.last().startsWith(QStringLiteral("THE ") + box + QStringLiteral(" \"")), qPrintable(b.t.messages.last()));
         QVERIFY(!b.t.screens.find(QStringLiteral("Form6")));
@@ -338,31 +337,33 @@ private slots:
         auto *desk = qobject_cast<ComplaintDesk *>(t.screens.open(QStringLiteral("Form3")));
         QVERIFY(desk);
         desk->resize(1400, 800);
-        desk->findChild<QLineEdit *>(QStringLiteral("Text1"))->setText(QStringLiteral("RAVI.SHARMA@FTTH"));
-        desk->findChild<QPushButton *>(QStringLiteral("Command8"))->click();
-        QCOMPARE(test::controlText(desk, "Text2"), QStringLiteral("RAVI SHARMA"));
-        QVERIFY(!test::controlText(desk, "Text6").isEmpty());
-        QCOMPARE(test::gridColumn(desk, 0).size(), 2);
+        const WindowDriver d(desk);
+        d.type("Text1", QStringLiteral("RAVI.SHARMA@FTTH"));
+        d.click("Command8");
+        QCOMPARE(d.shown("Text2"), QStringLiteral("RAVI SHARMA"));
+        QVERIFY(!d.shown("Text6").isEmpty());
+        QCOMPARE(d.gridColumn(0).size(), 2);
         if (!dir.isEmpty())
             QVERIFY(desk->grab().save(dir + QStringLiteral("/Form3.png")));
 
-        desk->findChild<QPushButton *>(QStringLiteral("Command7"))->click();
+        d.click("Command7");
         auto *board = t.screens.find(QStringLiteral("Form4"));
         QVERIFY(board);
         board->resize(1400, 700);
+        const WindowDriver b(board);
         const QString open = db->scalar(QStringLiteral("select count(*) from complain where status<>'CLOSED'"));
-        QCOMPARE(test::controlText(board, "Label10"), QStringLiteral("OPEN FAULT: ") + open);
-        board->findChild<QLineEdit *>(QStringLiteral("Text1"))->setText(test::gridColumn(board, 0).first());
-        test::leaveField(board, "Text1");
-        board->findChild<QLineEdit *>(QStringLiteral("Text7"))->setText(data::formatEventTime(t.clock.current.addDays(-30)));
-        board->findChild<QLineEdit *>(QStringLiteral("Text5"))->setText(data::formatEventTime(t.clock.current));
+        QCOMPARE(b.shown("Label10"), QStringLiteral("OPEN FAULT: ") + open);
+        b.type("Text1", b.gridColumn(0).first());
+        b.leave("Text1");
+        b.type("Text7", data::formatEventTime(t.clock.current.addDays(-30)));
+        b.type("Text5", data::formatEventTime(t.clock.current));
         if (!dir.isEmpty())
             QVERIFY(board->grab().save(dir + QStringLiteral("/Form4.png")));
 
-        board->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+        b.click("Command1");
         auto *report = t.screens.find(QStringLiteral("Form6"));
         QVERIFY(report);
-        QVERIFY(test::controlText(report, "Label1").startsWith(QStringLiteral("TOTAL COMPLAIN LOGGED ")));
+        QVERIFY(WindowDriver(report).shown("Label1").startsWith(QStringLiteral("TOTAL COMPLAIN LOGGED ")));
         if (!dir.isEmpty())
             QVERIFY(report->grab().save(dir + QStringLiteral("/Form6.png")));
         QVERIFY(t.messages.shown().isEmpty());
