@@ -17,16 +17,13 @@
 using namespace qvt;
 using qvt::test::FaultFixture;
 using qvt::test::TestContext;
-using qvt::test::TestDatabase;
 using qvt::test::WindowDriver;
 
 namespace {
 
 enum class CloseBy { ScreenFrame, MainWindow };
 
-struct Desk {
-    std::unique_ptr<TestDatabase> db = TestDatabase::sqlite();
-    FaultFixture fixture{*db};
+struct Desk : qvt::test::SeededDatabase<FaultFixture> {
     qint64 fault = FaultFixture::addFault(*db, "RAJASTHAN", "KOTA", "KOTA-17", "opened", QDateTime(QDate(2022, 3, 4), QTime(9, 0)));
     TestContext t{*db};
     QPointer<MainWindow> main;

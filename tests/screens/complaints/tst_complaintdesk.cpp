@@ -27,13 +27,8 @@ namespace {
 const QString kUser = QStringLiteral("ASHA VERMA");
 
 // One desk on the fixture: database, context and window.
-struct DeskData {
-    std::unique_ptr<TestDatabase> db = TestDatabase::sqlite();
-    ComplaintFixture fixture{*db};
-};
-
-struct Desk : DeskData, test::ScreenFixture<ComplaintDesk> {
-    Desk() : ScreenFixture(*db, [](TestContext &t) { t.session.UserName = kUser; }) {}
+struct Desk : test::ScreenFixture<ComplaintDesk, ComplaintFixture> {
+    Desk() : ScreenFixture([](TestContext &t) { t.session.UserName = kUser; }) {}
 
     void search(const QString &key) const
     {

@@ -28,17 +28,16 @@ namespace {
 
 const QDateTime kNow(QDate(2022, 3, 5), QTime(15, 7));
 
-struct DeskData {
-    std::unique_ptr<TestDatabase> db = TestDatabase::sqlite();
-    FaultFixture fixture{*db};
+// The fixture plus two faults of KOTA-17 (one open, one closed) and one open fault of AJMER-1.
+struct DeskFaults : FaultFixture {
     qint64 open1 = 0, closed1 = 0, openAjmer = 0;
 
-    DeskData()
+    explicit DeskFaults(TestDatabase &db) : FaultFixture(db)
     {
-        open1 = FaultFixture::addFault(*db, "RAJASTHAN", "KOTA", "KOTA-17", "4-Mar-22 9:0 AM FAULT OPEN BY: X\r\nFAULT: SITE DOWN",
+        open1 = FaultFixture::addFault(db, "RAJASTHAN", "KOTA", "KOTA-17", "4-Mar-22 9:0 AM FAULT OPEN BY: X\r\nFAULT: SITE DOWN",
                                        QDateTime(QDate(2022, 3, 4), QTime(9, 0)));
-        closed1 = FaultFixture::addFault(*db, "RAJASTHAN", "KOTA", "KOTA-17", "old", QDateTime(QDate(2022, 3, 1), QTime(9, 0)), "CLOSED");
-        openAjmer = FaultFixture::addFault(*db, "RAJASTHAN", "AJMER", "AJMER-1", "ajmer", QDateTime(QDate(2022, 3, 5), QTime(8, 0)), "OPEN", "601");
+        closed1 = FaultFixture::addFault(db, "RAJASTHAN", "KOTA", "KOTA-17", "old", QDateTime(QDate(2022, 3, 1), QTime(9, 0)), "CLOSED");
+        openAjmer = FaultFixture::addFault(db, "RAJASTHAN", "AJMER", "AJMER-1", "ajmer", QDateTime(QDate(2022, 3, 5), QTime(8, 0)), "OPEN", "601");
     }
 };
 
@@ -54,9 +53,9 @@ void configure(TestContext &t)
     t.session.UserName = QStringLiteral("SESSION USER");
 }
 
-struct Desk : DeskData, test::ScreenFixture<FaultDesk> {
+struct Desk : test::ScreenFixture<FaultDesk, DeskFaults> {
     explicit Desk(const std::function<void(TestContext &)> &more = {})
-        : ScreenFixture(*db, [&](TestContext &t) {
+        : ScreenFixture([&](TestContext &t) {
               configure(t);
               if (more)
                   more(t);
@@ -126,7 +125,7 @@ private slots:
         QStringList circles = d.entries("Combo1");
         circles.sort();
         QCOMPARE(circles, QStringList({"GUJARAT", "RAJASTHAN"}));
-        QCOMPARE(d.gridColumn(0), QStringList({QString::number(d.open1), QString::number(d.openAjmer)}));
+        QCOMPARE(d.gridColumn(0), QStringList({QString::number(d.fixture.open1), QString::number(d.fixture.openAjmer)}));
         auto *grid = d.get<ResultGrid>("MSHFlexGrid1");
         QCOMPARE(grid->columnWidth(4), qRound(5000 * grid->logicalDpiX() / 1440.0));
         QCOMPARE(grid->model()->headerData(3, Qt::Horizontal).toString().toUpper(), QStringLiteral("SITE NAME"));
@@ -142,7 +141,7 @@ private slots:
         QStringList sites = d.entries("Combo3");
         sites.sort();
         QCOMPARE(sites, QStringList({"KOTA-17", "KOTA-NOVLAN", "KOTA-OLT"})); // each once, the inactive site left out
-        QCOMPARE(d.gridColumn(0), QStringList({QString::number(d.open1)}));
+        QCOMPARE(d.gridColumn(0), QStringList({QString::number(d.fixture.open1)}));
         QCOMPARE(d.shown("Label9"), QStringLiteral("OPEN FAULT: 1"));
         d.choose("Combo3", "KOTA-17");
         QCOMPARE(d.entries("Combo4"), QStringList({"KOTA-17", "KOTA-17"})); // one per active row
@@ -351,7 +350,7 @@ private slots:
     void loadShowsTheFaultAndItsEquipment()
     {
         Desk d;
-        d.load(d.open1);
+        d.load(d.fixture.open1);
         const QString m = d.mismatches({{"Combo1", "RAJASTHAN"}, {"Combo2", "KOTA"}, {"Combo3", "KOTA-17"},
                                         {"Text3", "4-Mar-22 9:0 AM FAULT OPEN BY: X\nFAULT: SITE DOWN"},
                                         {"Label3", "TUNNEL ID : 302"}, {"Combo4", "QVT-KOTA17"}, {"Label1", "BNG: BNG-JPR-1"},
@@ -384,7 +383,7 @@ private slots:
     {
         QFETCH(QString, typed);
         Desk d;
-        d.load(d.open1);
+        d.load(d.fixture.open1);
         QCOMPARE(d.siteColour(), kGreen);
         const QColor neither = d.label("Label3")->parentWidget()->palette().color(QPalette::Window);
         d.type("Text1", QStringLiteral(" %1 ").arg(typed));
@@ -398,7 +397,7 @@ private slots:
         QCOMPARE(d.entries("Combo1").size(), 2); // the lists keep their entries
         QCOMPARE(d.gridColumn(0).size(), 2);
 
-        d.load(d.open1);
+        d.load(d.fixture.open1);
         const QString loaded = d.mismatches({{"Combo1", "RAJASTHAN"}, {"Combo3", "KOTA-17"}, {"Combo4", "QVT-KOTA17"},
                                              {"Label1", "BNG: BNG-JPR-1"}, {"Label3", "TUNNEL ID : 302"}});
         QVERIFY2(loaded.isEmpty(), qPrintable(loaded));
@@ -428,8 +427,8 @@ private slots:
     void faultWithoutEquipmentShowsNoneOfTheFaultBefore()
     {
         Desk d;
-        d.load(d.open1);
-        d.load(d.openAjmer); // tunnel 601: no bts row
+        d.load(d.fixture.open1);
+        d.load(d.fixture.openAjmer); // tunnel 601: no bts row
         const QString m = d.mismatches({{"Combo1", "RAJASTHAN"}, {"Combo2", "AJMER"}, {"Combo3", "AJMER-1"}, {"Combo4", ""},
                                         {"Label1", "BNG: "}, {"Label2", "IP: "}, {"Label3", "TUNNEL ID : 601"}, {"Text3", "ajmer"}});
         QVERIFY2(m.isEmpty(), qPrintable(m));
@@ -456,7 +455,7 @@ private slots:
         Desk d;
         const qint64 n = FaultFixture::addFault(*d.db, "RAJASTHAN", "KOTA", "KOTA-17", "h", issued);
         d.t.clock.current = updated;
-        d.load(d.openAjmer); // another fault on the screen: the down time is the updated fault's own
+        d.load(d.fixture.openAjmer); // another fault on the screen: the down time is the updated fault's own
         d.type("Text1", QString::number(n));
         d.type("Text2", "still down");
         d.t.messages.answerNext(false);
@@ -482,14 +481,14 @@ private slots:
         QFETCH(QString, message);
         Desk d;
         if (number == "OPEN")
-            number = QString::number(d.open1);
-        const QString before = d.stored("FAULT", d.open1);
+            number = QString::number(d.fixture.open1);
+        const QString before = d.stored("FAULT", d.fixture.open1);
         d.type("Text1", number);
         d.type("Text2", text);
         d.click("Command2");
         QCOMPARE(d.lastMessage(), qMakePair(QStringLiteral("QVT NOC"), message));
         QCOMPARE(d.t.messages.shown().size(), 1);
-        QCOMPARE(d.stored("FAULT", d.open1), before);
+        QCOMPARE(d.stored("FAULT", d.fixture.open1), before);
         QVERIFY(d.t.http.sent.isEmpty());
         QVERIFY(d.t.mailer.sent.isEmpty());
     }
@@ -523,7 +522,7 @@ private slots:
         // AJMER: the FE's number, a TX number "n/a", a BB number and a GM number that are the
         // number 0, nothing else; the circle head's number.
         d.db->open().exec("update ssa set SDE_BB_MOBILE='0', GM_MOBILE=' 0' where SSA='AJMER'");
-        d.load(d.openAjmer);
+        d.load(d.fixture.openAjmer);
         d.type("Text2", "update");
         d.t.messages.answerNext(true);
         d.click("Command2");
@@ -612,34 +611,34 @@ private slots:
         QFETCH(QStringList, messages);
         Desk d;
         if (number == "OPEN")
-            number = QString::number(d.open1);
-        const QString before = d.stored("FAULT", d.open1);
+            number = QString::number(d.fixture.open1);
+        const QString before = d.stored("FAULT", d.fixture.open1);
         d.type("Text1", number);
         d.type("Text2", resolution);
         if (messages.contains("ARE YOU SURE TO CLOSE"))
             d.t.messages.answerNext(answer);
         d.click("Command4");
         QCOMPARE(d.t.messages.texts(), messages);
-        QCOMPARE(d.stored("FAULT", d.open1), before);
-        QCOMPARE(d.stored("STATUS", d.open1), QStringLiteral("OPEN"));
+        QCOMPARE(d.stored("FAULT", d.fixture.open1), before);
+        QCOMPARE(d.stored("STATUS", d.fixture.open1), QStringLiteral("OPEN"));
     }
 
     void reclosingAppendsAgain()
     {
         Desk d;
-        d.load(d.closed1);
+        d.load(d.fixture.closed1);
         d.type("Text2", "again");
         d.t.messages.answerNext(true);
         d.click("Command4");
-        QVERIFY(d.stored("FAULT", d.closed1).startsWith("old\r\n03/05/2022 3:7 PM CLOSED BY ASHA NOC\r\nUPDATE: again"));
-        QCOMPARE(data::parseDateTimeText(d.stored("CLOSE DATE", d.closed1)), kNow);
+        QVERIFY(d.stored("FAULT", d.fixture.closed1).startsWith("old\r\n03/05/2022 3:7 PM CLOSED BY ASHA NOC\r\nUPDATE: again"));
+        QCOMPARE(data::parseDateTimeText(d.stored("CLOSE DATE", d.fixture.closed1)), kNow);
     }
 
     void aSecondClickOrACloseDuringTheWaitIsSafe()
     {
         Desk d;
         d.w->show();
-        d.load(d.open1);
+        d.load(d.fixture.open1);
         d.type("Text2", "waiting");
         d.t.messages.answerNext(true);
         int inWait = 0;
@@ -656,7 +655,7 @@ private slots:
         d.click("Command2");
         QVERIFY(disabled);
         QCOMPARE(d.t.http.sent.size(), 10);
-        QCOMPARE(d.stored("FAULT", d.open1).count("UPDATE: waiting"), 1);
+        QCOMPARE(d.stored("FAULT", d.fixture.open1).count("UPDATE: waiting"), 1);
         QTRY_VERIFY(!d.w->isVisible()); // once the wait has ended
     }
 };

@@ -18,19 +18,11 @@
 
 using namespace qvt;
 using qvt::test::FaultFixture;
-using qvt::test::TestDatabase;
 using qvt::test::WindowDriver;
 
 namespace {
 
-struct DeskData {
-    std::unique_ptr<TestDatabase> db = TestDatabase::sqlite();
-    FaultFixture fixture{*db};
-};
-
-struct Desk : DeskData, test::ScreenFixture<FaultDesk> {
-    Desk() : ScreenFixture(*db) {}
-
+struct Desk : test::ScreenFixture<FaultDesk, FaultFixture> {
     // Clicks the caption label and returns the directory window it opened.
     WindowDriver open(const QString &label, const QString &form)
     {

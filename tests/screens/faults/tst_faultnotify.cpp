@@ -26,9 +26,7 @@ const QString kTyped = QStringLiteral("fibre cut & spliced #2 \"A\" 'B' +5 dB â€
 
 // The fault desk on the test database with the real HTTP client and mailer, talking to a
 // local HTTP server and a local SMTP server.
-struct LiveDesk {
-    std::unique_ptr<TestDatabase> db = TestDatabase::sqlite();
-    FaultFixture fixture{*db};
+struct LiveDesk : SeededDatabase<FaultFixture> {
     LocalHttpServer server;
     SmtpSink sink;
     TestContext t{*db};

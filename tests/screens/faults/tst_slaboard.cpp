@@ -36,23 +36,23 @@ qint64 addOutage(TestDatabase &db, const Outage &o)
 
 QDateTime at(int day, int hour, int minute = 0, int second = 0) { return QDateTime(QDate(2022, 3, day), QTime(hour, minute, second)); }
 
-struct BoardData {
-    std::unique_ptr<TestDatabase> db = TestDatabase::sqlite();
-    FaultFixture fixture{*db};
+// The fixture plus the reasons for outage and four outages: open, resolved and closed ones in
+// Rajasthan, an open one in Gujarat.
+struct BoardOutages : FaultFixture {
     qint64 kotaOpen, kotaResolved, ajmerClosed, suratOpen;
 
-    BoardData()
+    explicit BoardOutages(TestDatabase &db) : FaultFixture(db)
     {
-        db->insertRows("AP_RFO", {"RFO"}, {{"FIBRE CUT "}, {"POWER FAILURE"}});
-        kotaOpen = addOutage(*db, {"OPEN", "RAJASTHAN", "KOTA", "AP-KOTA-1", at(1, 10), {}, "", "", "10.17.0.1"});
-        kotaResolved = addOutage(*db, {"RESOLVED", "RAJASTHAN", "KOTA", "AP-KOTA-1", at(2, 10), at(2, 11), "", "", "10.17.0.1"});
-        ajmerClosed = addOutage(*db, {"CLOSED", "RAJASTHAN", "AJMER", "AP-AJM-1", at(2, 9), at(2, 12), "POWER FAILURE", "QVT", "10.30.0.1"});
-        suratOpen = addOutage(*db, {"OPEN", "GUJARAT", "SURAT", "OLT-SURAT", at(3, 8), {}, "", "", "10.80.0.1"});
+        db.insertRows("AP_RFO", {"RFO"}, {{"FIBRE CUT "}, {"POWER FAILURE"}});
+        kotaOpen = addOutage(db, {"OPEN", "RAJASTHAN", "KOTA", "AP-KOTA-1", at(1, 10), {}, "", "", "10.17.0.1"});
+        kotaResolved = addOutage(db, {"RESOLVED", "RAJASTHAN", "KOTA", "AP-KOTA-1", at(2, 10), at(2, 11), "", "", "10.17.0.1"});
+        ajmerClosed = addOutage(db, {"CLOSED", "RAJASTHAN", "AJMER", "AP-AJM-1", at(2, 9), at(2, 12), "POWER FAILURE", "QVT", "10.30.0.1"});
+        suratOpen = addOutage(db, {"OPEN", "GUJARAT", "SURAT", "OLT-SURAT", at(3, 8), {}, "", "", "10.80.0.1"});
     }
 };
 
-struct Board : BoardData, test::ScreenFixture<SlaBoard> {
-    Board() : ScreenFixture(*db, [](test::TestContext &t) { t.clock.current = at(5, 15, 7); }) {}
+struct Board : test::ScreenFixture<SlaBoard, BoardOutages> {
+    Board() : ScreenFixture([](test::TestContext &t) { t.clock.current = at(5, 15, 7); }) {}
 
     QStringList numbers(std::initializer_list<qint64> ns) const
     {
@@ -75,7 +75,7 @@ private slots:
         Board b;
         QCOMPARE(b.w->objectName(), QStringLiteral("Form5"));
         QCOMPARE(b.w->windowTitle(), QStringLiteral("SLA"));
-        QCOMPARE(b.gridColumn(0), b.numbers({b.suratOpen, b.kotaResolved, b.kotaOpen}));
+        QCOMPARE(b.gridColumn(0), b.numbers({b.fixture.suratOpen, b.fixture.kotaResolved, b.fixture.kotaOpen}));
         const QString m = b.mismatches({{"Label1", "OPEN FAULT: 3"}, {"Combo3", "STATUS"}, {"Combo4", "CIRCLE"}, {"Combo6", "SSA"},
                                         {"Combo5", "UP/DOWN TIME"}, {"Label2", "IPADDRESS"}, {"Command2", "SUBMIT"},
                                         {"Command1", "CLOSE"}, {"Command3", "REPEATED DOWN AP"}, {"Command5", "EXPORT"},
@@ -129,7 +129,7 @@ private slots:
         QFETCH(QStringList, choices);
         QFETCH(QString, expected);
         Board b;
-        const QHash<QString, qint64> byName = {{"o", b.kotaOpen}, {"r", b.kotaResolved}, {"c", b.ajmerClosed}, {"s", b.suratOpen}};
+        const QHash<QString, qint64> byName = {{"o", b.fixture.kotaOpen}, {"r", b.fixture.kotaResolved}, {"c", b.fixture.ajmerClosed}, {"s", b.fixture.suratOpen}};
         for (const QString &c : choices)
             b.choose(c.section(u'=', 0, 0), c.section(u'=', 1));
         QStringList numbers;
@@ -177,27 +177,27 @@ private slots:
     void outageNumberLoadsAndCloseClosesIt()
     {
         Board b;
-        b.type("Text1", QString::number(b.ajmerClosed));
+        b.type("Text1", QString::number(b.fixture.ajmerClosed));
         b.leave("Text1");
         QString m = b.mismatches({{"Combo1", "POWER FAILURE"}, {"Combo2", "QVT"}, {"Label2", "10.30.0.1"}});
         QVERIFY2(m.isEmpty(), qPrintable(m));
 
-        b.type("Text1", QString::number(b.kotaResolved));
+        b.type("Text1", QString::number(b.fixture.kotaResolved));
         b.leave("Text1");
         QCOMPARE(b.shown("Combo1"), QString()); // the outage's empty reason, as stored
         b.choose("Combo1", "FIBRE CUT ");
         b.choose("Combo2", "ZARU");
         b.click("Command1");
-        QCOMPARE(b.db->select("select Status, rfo, on_the_part_of from olt_status where fault_id=?", {b.kotaResolved}).first(),
+        QCOMPARE(b.db->select("select Status, rfo, on_the_part_of from olt_status where fault_id=?", {b.fixture.kotaResolved}).first(),
                  QStringList({"CLOSED", "FIBRE CUT ", "ZARU"}));
-        QCOMPARE(b.gridColumn(0), b.numbers({b.suratOpen, b.kotaOpen}));
+        QCOMPARE(b.gridColumn(0), b.numbers({b.fixture.suratOpen, b.fixture.kotaOpen}));
         QCOMPARE(b.shown("Label1"), QStringLiteral("OPEN FAULT: 2"));
         QVERIFY(b.t.messages.shown().isEmpty());
 
         // Closing again overwrites the reason and the party.
         b.choose("Combo1", "POWER FAILURE");
         b.click("Command1");
-        QCOMPARE(b.db->scalar("select rfo from olt_status where fault_id=?", {b.kotaResolved}), QStringLiteral("POWER FAILURE"));
+        QCOMPARE(b.db->scalar("select rfo from olt_status where fault_id=?", {b.fixture.kotaResolved}), QStringLiteral("POWER FAILURE"));
 
         // A click into the box empties it.
         QTest::mouseClick(b.box("Text1"), Qt::LeftButton);
@@ -224,7 +224,7 @@ private slots:
         QFETCH(QString, party);
         QFETCH(QString, message);
         Board b;
-        b.type("Text1", number == "OPEN" ? QString::number(b.kotaOpen) : number);
+        b.type("Text1", number == "OPEN" ? QString::number(b.fixture.kotaOpen) : number);
         b.type("Combo1", rfo);
         b.type("Combo2", party);
         b.click("Command1");

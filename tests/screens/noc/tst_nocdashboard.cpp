@@ -30,29 +30,29 @@ namespace {
 // The clock of the tests' context: 5-Mar-22 15:07; the default period is the 30 days before.
 const QDateTime kNow(QDate(2022, 3, 5), QTime(15, 7));
 
-struct DashboardData {
-    std::unique_ptr<TestDatabase> db = TestDatabase::sqlite();
-    DashboardData()
+// Two circles with an SSA each, thirteen access points with outages and three complaints.
+struct Outages {
+    explicit Outages(TestDatabase &db)
     {
-        db->insertRows(QStringLiteral("circle"), {QStringLiteral("circle")}, {{QStringLiteral("DELHI")}, {QStringLiteral("PUNJAB")}});
-        db->insertRows(QStringLiteral("ssa"), {QStringLiteral("SSA"), QStringLiteral("circle")},
-                       {{QStringLiteral("NORTH DELHI"), QStringLiteral("DELHI")}, {QStringLiteral("AMRITSAR"), QStringLiteral("PUNJAB")}});
+        db.insertRows(QStringLiteral("circle"), {QStringLiteral("circle")}, {{QStringLiteral("DELHI")}, {QStringLiteral("PUNJAB")}});
+        db.insertRows(QStringLiteral("ssa"), {QStringLiteral("SSA"), QStringLiteral("circle")},
+                      {{QStringLiteral("NORTH DELHI"), QStringLiteral("DELHI")}, {QStringLiteral("AMRITSAR"), QStringLiteral("PUNJAB")}});
         // Twelve access points in Delhi, AP-k down k hours three days ago; one in Punjab still down for 6 hours;
         // one outage of AP-1 with its up_time before its down_time.
         for (int k = 1; k <= 12; ++k)
-            NocFixture::addOutage(*db, QStringLiteral("AP-%1").arg(k, 2, 10, QLatin1Char('0')), kNow.addDays(-3), kNow.addDays(-3).addSecs(3600 * k));
-        NocFixture::addOutage(*db, QStringLiteral("ASR-1"), kNow.addSecs(-6 * 3600), QDateTime(), QStringLiteral("PUNJAB"), QStringLiteral("AMRITSAR"));
-        NocFixture::addOutage(*db, QStringLiteral("AP-01"), kNow.addDays(-2), kNow.addDays(-2).addSecs(-60));
+            NocFixture::addOutage(db, QStringLiteral("AP-%1").arg(k, 2, 10, QLatin1Char('0')), kNow.addDays(-3), kNow.addDays(-3).addSecs(3600 * k));
+        NocFixture::addOutage(db, QStringLiteral("ASR-1"), kNow.addSecs(-6 * 3600), QDateTime(), QStringLiteral("PUNJAB"), QStringLiteral("AMRITSAR"));
+        NocFixture::addOutage(db, QStringLiteral("AP-01"), kNow.addDays(-2), kNow.addDays(-2).addSecs(-60));
         // Open complaints 2 h and 30 h old, one closed yesterday.
-        NocFixture::addComplaint(*db, kNow.addSecs(-2 * 3600), QStringLiteral("OPEN"), data::complaintNotClosedDate());
-        NocFixture::addComplaint(*db, kNow.addSecs(-30 * 3600), QStringLiteral("NEW"), data::complaintNotClosedDate(), QStringLiteral("AMRITSAR"),
+        NocFixture::addComplaint(db, kNow.addSecs(-2 * 3600), QStringLiteral("OPEN"), data::complaintNotClosedDate());
+        NocFixture::addComplaint(db, kNow.addSecs(-30 * 3600), QStringLiteral("NEW"), data::complaintNotClosedDate(), QStringLiteral("AMRITSAR"),
                                  QStringLiteral("ENG P"), QStringLiteral("PUNJAB"));
-        NocFixture::addComplaint(*db, kNow.addDays(-2), QStringLiteral("CLOSED"), kNow.addDays(-1));
+        NocFixture::addComplaint(db, kNow.addDays(-2), QStringLiteral("CLOSED"), kNow.addDays(-1));
     }
 };
 
-struct Dashboard : DashboardData, test::ScreenFixture<NocDashboard> {
-    explicit Dashboard(const std::function<void(test::TestContext &)> &prepare = {}) : ScreenFixture(*db, prepare) {}
+struct Dashboard : test::ScreenFixture<NocDashboard, Outages> {
+    explicit Dashboard(const std::function<void(test::TestContext &)> &prepare = {}) : ScreenFixture(prepare) {}
 
     QChart *chart(const char *name) const { return get<QChartView>(QLatin1String(name))->chart(); }
     QList<double> barValues(const char *name) const

@@ -12,18 +12,17 @@ using qvt::test::TestDatabase;
 
 namespace {
 
-struct EngineerData {
-    std::unique_ptr<TestDatabase> db = TestDatabase::sqlite();
-    EngineerData()
+// Two engineers, one with blanks around the name and the number.
+struct Engineers {
+    explicit Engineers(TestDatabase &db)
     {
-        db->insertRows(QStringLiteral("engineer"), {QStringLiteral("Engineer"), QStringLiteral("Phone"), QStringLiteral("AREA")},
-                       {{QStringLiteral("Ravi  "), QStringLiteral("9810012345 "), QStringLiteral("NORTH DELHI")},
-                        {QStringLiteral("PRITI KAUR"), QStringLiteral("9815012345"), QStringLiteral("AMRITSAR")}});
+        db.insertRows(QStringLiteral("engineer"), {QStringLiteral("Engineer"), QStringLiteral("Phone"), QStringLiteral("AREA")},
+                      {{QStringLiteral("Ravi  "), QStringLiteral("9810012345 "), QStringLiteral("NORTH DELHI")},
+                       {QStringLiteral("PRITI KAUR"), QStringLiteral("9815012345"), QStringLiteral("AMRITSAR")}});
     }
 };
 
-struct Directory : EngineerData, test::ScreenFixture<onu::EngineerDirectory> {
-    Directory() : ScreenFixture(*db) {}
+struct Directory : test::ScreenFixture<onu::EngineerDirectory, Engineers> {
     QString phoneOf(const QString &name) const
     {
         return db->scalar(QStringLiteral("select Phone from engineer where LTRIM(RTRIM(Engineer))=?"), {name});
@@ -140,7 +139,7 @@ private slots:
     {
         QFETCH(QString, stored);
         QFETCH(QString, typed);
-        EngineerData data;
+        test::SeededDatabase<Engineers> data;
         data.db->insertRows(QStringLiteral("engineer"), {QStringLiteral("Engineer"), QStringLiteral("Phone"), QStringLiteral("AREA")},
                             {{stored, QStringLiteral("9810077777"), QStringLiteral("")}});
         test::ScreenFixture<onu::EngineerDirectory> d(*data.db);

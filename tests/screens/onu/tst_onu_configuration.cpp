@@ -15,20 +15,14 @@
 using namespace qvt;
 using qvt::test::OnuFixture;
 using qvt::test::TestContext;
-using qvt::test::TestDatabase;
 
 namespace {
 
 const QString kBase = QStringLiteral("http://olt.noc.example");
 
-struct OnuData {
-    std::unique_ptr<TestDatabase> db = TestDatabase::sqlite();
-    OnuFixture fixture{*db};
-};
-
-struct Onu : OnuData, test::ScreenFixture<onu::OnuConfiguration> {
+struct Onu : test::ScreenFixture<onu::OnuConfiguration, OnuFixture> {
     Onu()
-        : ScreenFixture(*db, [](TestContext &t) {
+        : ScreenFixture([](TestContext &t) {
               t.settings.set(keys::OltServerBaseAddress, kBase);
               t.settings.set(keys::SipServerAddress, QStringLiteral("sip.noc.example"));
               t.settings.set(keys::WebPhoneExtensionOnu, QStringLiteral("205"));

@@ -15,15 +15,12 @@ using qvt::test::TestDatabase;
 
 namespace {
 
-struct StatusData {
-    std::unique_ptr<TestDatabase> db = TestDatabase::sqlite();
-    OnuFixture fixture{*db};
-    StatusData() { OnuFixture::addAccountStates(*db); }
+// The fixture plus customers in every account state.
+struct AccountStates : OnuFixture {
+    explicit AccountStates(TestDatabase &db) : OnuFixture(db) { addAccountStates(db); }
 };
 
-struct Report : StatusData, test::ScreenFixture<onu::UserApStatus> {
-    Report() : ScreenFixture(*db) {}
-
+struct Report : test::ScreenFixture<onu::UserApStatus, AccountStates> {
     QString counters() const
     {
         return QStringList({shown("Label3"), shown("Label4"), shown("Label5"), shown("Label6"), shown("Label7"), shown("Label8")}).join(u'|');
