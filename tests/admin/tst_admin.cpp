@@ -348,6 +348,82 @@ private slots:
         QCOMPARE(runAdmin("nosuch://x", {"init"}).status, 2);
         QCOMPARE(runAdmin("sqlite:///nonexistent/x.db", {"user", "add", "--id", "1", "--name", "X"}, "pw\n").status, 1); // no such file
     }
+
+    // Wrong use names what went wrong and lists the commands; an unknown option is refused
+    // before anything runs.
+    void wrongUseListsTheCommands_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("no command") << QStringList() << 2 << "qvt-crm-admin: name a command.\nCommands:\n";
+        QTest::newRow("unknown command") << QStringList{"frobnicate"} << 2 << "qvt-crm-admin: unknown command \"frobnicate\".\nCommands:\n";
+        QTest::newRow("a command with a value too many") << QStringList{"init", "now"} << 2 << "unknown command \"init now\"";
+        QTest::newRow("a command short of its values") << QStringList{"import", "OLT"} << 2 << "unknown command \"import OLT\"";
+        QTest::newRow("help of an unknown command") << QStringList{"help", "frobnicate"} << 2 << "unknown command \"frobnicate\"";
+        QTest::newRow("unknown option") << QStringList{"check", "--frobnicate"} << 1 << "qvt-crm-admin: Unknown option 'frobnicate'.";
+    }
+    void wrongUseListsTheCommands()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QFETCH(QString, said);
+        QTemporaryDir dir;
+        const Result r = runAdmin("sqlite://" + dir.filePath("new.db"), args);
+        QCOMPARE(r.status, status);
+        QVERIFY2(r.err.contains(said), qPrintable(r.err));
+        QVERIFY2(r.out.isEmpty(), qPrintable(r.out));
+        if (said.contains("Commands:")) {
+            for (const char *line : {"  init ", "  import TABLE FILE.csv ", "  user add --id ID --name NAME ", "  generate [OPTIONS] ", "  help [COMMAND] "})
+                QVERIFY2(r.err.contains(QLatin1String(line)), line);
+        }
+        QVERIFY(!QFile::exists(dir.filePath("new.db")));
+    }
+
+    // --help (or "help") tells every command and option; after a command, or as "help COMMAND",
+    // that command alone. Help opens no database: init's help creates no file.
+    void helpTellsTheCommandsAndTheirOptions_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QStringList>("told");
+        QTest::addColumn<QStringList>("notTold");
+        const QStringList every = {"init ", "demo ", "import TABLE FILE.csv ", "user add --id ID --name NAME ", "check ", "upgrade ",
+                                   "generate [OPTIONS] ", "help [COMMAND] ", "--config FILE ", "--database URL ", "-h, --help ",
+                                   "-v, --version ", "--id ID ", "--name NAME ", "--customers N ", "--complaints-per-customer N ",
+                                   "--open-share X ", "--account-states ", "--customers-per-site N ", "--faults N ", "--open-faults N ",
+                                   "--outages N "};
+        QTest::newRow("--help") << QStringList{"--help"} << every << QStringList();
+        QTest::newRow("-h") << QStringList{"-h"} << every << QStringList();
+        QTest::newRow("help") << QStringList{"help"} << every << QStringList();
+        const QStringList generate = {"Usage: qvt-crm-admin [--config FILE] [--database URL] generate [OPTIONS]\n",
+                                      "fill a new database with a large network", "--customers N ", "Number of customers. Default: 10000.",
+                                      "--open-share X ", "--account-states ", "--outages N ", "--database URL "};
+        QTest::newRow("generate --help") << QStringList{"generate", "--help"} << generate << QStringList{"--id ID", "user add", "-h, --help"};
+        QTest::newRow("help generate") << QStringList{"help", "generate"} << generate << QStringList{"--id ID", "user add"};
+        QTest::newRow("user --help") << QStringList{"user", "--help"}
+                                     << QStringList{"user add --id ID --name NAME\n", "standard input", "--id ID ", "--name NAME "}
+                                     << QStringList{"generate", "--customers"};
+        QTest::newRow("import with its values --help") << QStringList{"import", "OLT", "pool.csv", "--help"}
+                                                       << QStringList{"import TABLE FILE.csv\n", "header line names the columns"}
+                                                       << QStringList{"--id", "Commands:"};
+        QTest::newRow("init --help") << QStringList{"init", "--help"} << QStringList{"init\ncreate the tables and indexes"}
+                                     << QStringList{"Commands:"};
+    }
+    void helpTellsTheCommandsAndTheirOptions()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QStringList, told);
+        QFETCH(QStringList, notTold);
+        QTemporaryDir dir;
+        const Result r = runAdmin("sqlite://" + dir.filePath("new.db"), args);
+        QCOMPARE(r.status, 0);
+        QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+        for (const QString &t : told)
+            QVERIFY2(r.out.contains(t), qPrintable(t + " is not told in:\n" + r.out));
+        for (const QString &t : notTold)
+            QVERIFY2(!r.out.contains(t), qPrintable(t + " is told in:\n" + r.out));
+        QVERIFY(!QFile::exists(dir.filePath("new.db")));
+    }
 };
 
 QVT_TEST_MAIN(TestAdmin)
