@@ -12,6 +12,7 @@
 #include "ports/Titles.h"
 #include "screens/common/NumberRules.h"
 #include "ui/FormKeys.h"
+#include "ui/SiteState.h"
 #include "ui_ComplaintDesk.h"
 
 #include <QCloseEvent>
@@ -117,12 +118,6 @@ void ComplaintDesk::closeEvent(QCloseEvent *event)
     QWidget::closeEvent(event);
 }
 
-QDateTime ComplaintDesk::eventTime() const
-{
-    const QDateTime now = m_ctx.clock.now();
-    return QDateTime(now.date(), QTime(now.time().hour(), now.time().minute()));
-}
-
 // ------------------------------------------------------------------------------ customer half
 
 void ComplaintDesk::searchCustomer()
@@ -173,9 +168,7 @@ void ComplaintDesk::searchCustomer()
             m_siteIp = site->ip.trimmed();
             siteState = site->live.trimmed();
         }
-        QPalette palette = ui->Text18->palette();
-        palette.setColor(QPalette::Base, siteState == QLatin1String("UP") ? QColor(0, 255, 0) : QColor(255, 0, 0));
-        ui->Text18->setPalette(palette);
+        ui::showSiteState(ui->Text18, siteState);
 
         if (const auto open = store.openComplaintOf(customerId)) {
             showComplaintSummary(*open);
@@ -316,7 +309,7 @@ void ComplaintDesk::submitComplaint()
         ComplaintStore::NewComplaint c;
         c.name = ui->Text2->text();
         c.mobile = mobile;
-        c.issued = eventTime();
+        c.issued = data::eventTime(m_ctx.clock.now());
         c.type = ui->Combo1->currentText();
         c.ssa = ui->Combo5->currentText();
         c.fe = ui->Text12->text();
@@ -342,7 +335,7 @@ void ComplaintDesk::updateComplaint()
         if (ui->Text10->text().isEmpty()) {
             reply.info(titles::Qvt, QStringLiteral("PLEASE FILL UPDATE"));
         } else if (const auto c = store.complaint(numberText)) {
-            const QDateTime now = eventTime();
+            const QDateTime now = data::eventTime(m_ctx.clock.now());
             const QString block = QStringLiteral("@") + data::formatEventTime(now) + QStringLiteral(" Update by: ") + user
                 + QStringLiteral("@Update: ") + ui->Text10->text();
             const qint64 number = *ComplaintStore::complaintNumber(numberText);
@@ -370,7 +363,7 @@ void ComplaintDesk::closeComplaint()
     const QString user = m_ctx.session.UserName;
     bool closed = false;
     act<ComplaintStore>([&](ComplaintStore &store, Reply &reply) {
-        const QDateTime now = eventTime();
+        const QDateTime now = data::eventTime(m_ctx.clock.now());
         const auto c = store.complaint(numberText);
         if (!c) {
             reply.info(titles::Qvt, noSuchComplaint(numberText));

@@ -61,8 +61,6 @@ private:
     // Reads the customer's policy key and loads the page in the desk's browser pane; false
     // when the page could not be shown (a message has said why).
     bool loadPolicyPage(const QString &page);
-    // The current time as the desk writes event times: to the minute.
-    QDateTime eventTime() const;
 
     std::unique_ptr<Ui::ComplaintDesk> ui;
     QTimer *m_clock;

@@ -16,6 +16,7 @@
 #include "screens/faults/TypedNumber.h"
 #include "ui/FormKeys.h"
 #include "ui/ResultGrid.h"
+#include "ui/SiteState.h"
 #include "ui_FaultDesk.h"
 
 namespace qvt {
@@ -104,23 +105,10 @@ QString FaultDesk::addressList(const QString &joined)
     return out.join(u';');
 }
 
-QDateTime FaultDesk::eventTime() const
-{
-    const QDateTime now = m_ctx.clock.now();
-    return QDateTime(now.date(), QTime(now.time().hour(), now.time().minute()));
-}
-
 void FaultDesk::showFaults(FaultStore &store, const data::Statement &statement, bool count)
 {
     m_countShown = count;
     ui->MSHFlexGrid1->bind(store.db(), statement);
-}
-
-void FaultDesk::showSiteState()
-{
-    QPalette palette = ui->Label3->palette();
-    palette.setColor(QPalette::Window, m_siteLive == QLatin1String("UP") ? QColor(0, 255, 0) : QColor(255, 0, 0));
-    ui->Label3->setPalette(palette);
 }
 
 QString FaultDesk::operatorName(FaultStore &store)
@@ -182,7 +170,7 @@ void FaultDesk::equipmentChosen()
         m_siteLive = site->live.trimmed();
     });
     if (done)
-        showSiteState();
+        ui::showSiteState(ui->Label3, m_siteLive);
 }
 
 void FaultDesk::openFault()
@@ -196,7 +184,7 @@ void FaultDesk::openFault()
     const QString type = ui->Combo5->currentText();
     const QString tunnelId = tunnelIdOf(ui->Label3->text());
     const QString users = ui->Label10->text();
-    const QDateTime opened = eventTime();
+    const QDateTime opened = data::eventTime(m_ctx.clock.now());
 
     qint64 number = 0;
     FaultStore::Contacts contacts;
@@ -329,7 +317,7 @@ void FaultDesk::loadFault()
         m_ctx.messages.info(titles::QvtNoc, noSuchFault(numberText));
         return;
     }
-    showSiteState();
+    ui::showSiteState(ui->Label3, m_siteLive);
 }
 
 void FaultDesk::forgetFault()
@@ -371,7 +359,7 @@ void FaultDesk::updateFault()
         }
         if (!fault->issued.isValid())
             throw DbError(QStringLiteral("The issue date of fault %1 cannot be read; nothing was written.").arg(numberText));
-        const QDateTime now = eventTime();
+        const QDateTime now = data::eventTime(m_ctx.clock.now());
         downTime = data::pendingHours(fault->issued, now);
         const QString entry = kCrLf + data::formatFaultHistoryTime(now) + QStringLiteral(" UPDATE BY ") + operatorName(store)
             + kCrLf + QStringLiteral("UPDATE: ") + update;
@@ -435,7 +423,7 @@ void FaultDesk::closeFault()
         return;
     }
     act<FaultStore>([&](FaultStore &store, Reply &reply) {
-        const QDateTime now = eventTime();
+        const QDateTime now = data::eventTime(m_ctx.clock.now());
         const QString entry = kCrLf + data::formatFaultHistoryTime(now) + QStringLiteral(" CLOSED BY ") + operatorName(store)
             + kCrLf + QStringLiteral("UPDATE: ") + resolution;
         if (store.close(*number, entry, now) == 0)

@@ -43,7 +43,6 @@ private:
 
     // The grid shows the statement's rows; the counter follows when asked.
     void showFaults(FaultStore &store, const data::Statement &statement, bool count);
-    void showSiteState();
     // Empties what a loaded fault showed: circle, SSA, site, equipment, the site's details and
     // colour, the history.
     void forgetFault();
@@ -55,7 +54,6 @@ private:
     QStringList announce(const FaultStore::Contacts &contacts, const QString &smsText, const QString &whatsAppText,
                          const net::MailMessage &mail);
     void reportFailures(const QString &done, const QStringList &failed);
-    QDateTime eventTime() const;
 
     std::unique_ptr<Ui::FaultDesk> ui;
     bool m_countShown = true; // the grid's last binding shows its count in the counter
