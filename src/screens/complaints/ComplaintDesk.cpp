@@ -10,6 +10,7 @@
 #include "ports/ScreenRegistry.h"
 #include "ports/Settings.h"
 #include "ports/Titles.h"
+#include "screens/common/Notices.h"
 #include "screens/common/NumberRules.h"
 #include "ui/FormKeys.h"
 #include "ui/SiteState.h"
@@ -391,11 +392,8 @@ void ComplaintDesk::closeComplaint()
     // The customer is told through the complaint-closed hook; the request is not waited for and
     // a hook that cannot be reached leaves the complaint closed. A complaint without a mobile
     // tells nobody.
-    if (!namesNoMobile(ui->Text9->text())) {
-        skip([&] {
-            net::Notifications(m_ctx.settings, m_ctx.http, m_ctx.mailer).NotifyComplaintClosed(ui->Text9->text(), numberText.trimmed());
-        });
-    }
+    if (const auto notice = complaintClosedNotice(ui->Text9->text(), numberText))
+        skip([&] { net::Notifications(m_ctx.settings, m_ctx.http, m_ctx.mailer).send(*notice); });
     m_ctx.messages.info(titles::Qvt, QStringLiteral("CLOSED SUCCESSFULLY"));
     ui->Command2->setEnabled(false);
     ui->Command3->setEnabled(false);
