@@ -4,6 +4,7 @@
 #include "data/Passwords.h"
 #include "net/Notifications.h"
 #include "ports/Titles.h"
+#include "screens/common/Notices.h"
 #include "ui/FormKeys.h"
 #include "ui_PasswordChangeWindow.h"
 
@@ -66,11 +67,7 @@ void PasswordChangeWindow::change()
     if (!changed)
         return;
     // The connection is given back before the SMS is sent.
-    act([&] {
-        net::Notifications(m_ctx.settings, m_ctx.http, m_ctx.mailer)
-            .SendSms(userId, QStringLiteral("DEAR ") + smsName
-                         + QStringLiteral(" YOUR QVT CRM PASSWORD HAS BEEN CHANGED IF YOU ARE NOT PLEASE CALL 9182736453"));
-    });
+    act([&] { net::Notifications(m_ctx.settings, m_ctx.http, m_ctx.mailer).send(passwordChangedNotice(userId, smsName)); });
 }
 
 } // namespace qvt

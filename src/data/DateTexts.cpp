@@ -167,6 +167,8 @@ QDateTime parseDateTimeText(const QString &input)
 QDateTime complaintNotClosedDate() { return QDateTime(QDate(1990, 4, 4), QTime(0, 0)); }
 QDateTime faultNotClosedDate() { return QDateTime(QDate(1970, 4, 4), QTime(0, 0)); }
 
+QDateTime eventTime(const QDateTime &now) { return QDateTime(now.date(), QTime(now.time().hour(), now.time().minute())); }
+
 int pendingHours(const QDateTime &issue, const QDateTime &now)
 {
     // Wall-clock arithmetic on the fields, so that a change of summer time does not count.

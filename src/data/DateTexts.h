@@ -35,6 +35,10 @@ QDateTime complaintNotClosedDate();
 // "Not closed yet" in a fault's close date: 4/4/1970.
 QDateTime faultNotClosedDate();
 
+// The time of an event as the desks write it: the clock's time cut to the minute (no seconds,
+// no milliseconds), so that what is stored and what its text says are the same time.
+QDateTime eventTime(const QDateTime &now);
+
 // Whole hours from issue to now, counted in clock-hour boundaries: both are cut down to the
 // start of their hour (10:59 to 11:01 is 1, 10:01 to 10:59 is 0). Negative when issue lies
 // after now.

@@ -138,6 +138,24 @@ void Notifications::NotifyComplaintClosed(const QString &mobile, const QString &
     m_http.sendDetached(request);
 }
 
+void Notifications::send(const Notice &notice)
+{
+    switch (notice.channel) {
+    case Notice::Channel::Sms:
+        SendSms(notice.to, notice.text);
+        return;
+    case Notice::Channel::WhatsApp:
+        WhatsAppMessage_Send(notice.to, notice.text);
+        return;
+    case Notice::Channel::Mail:
+        SendMail(notice.to, notice.cc, notice.subject, notice.text);
+        return;
+    case Notice::Channel::ComplaintClosed:
+        NotifyComplaintClosed(notice.to, notice.text);
+        return;
+    }
+}
+
 QString htmlEscaped(const QString &text)
 {
     QString out = text.toHtmlEscaped();

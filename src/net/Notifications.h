@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/Notice.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
@@ -30,6 +32,8 @@ public:
     void SendMail(const QString &to, const QString &cc, const QString &subject, const QString &htmlBody);
     // Tells the maker's web application that a complaint was closed; started, not waited for.
     void NotifyComplaintClosed(const QString &mobile, const QString &complaintNumber);
+    // The notice, through its channel (one of the four above).
+    void send(const Notice &notice);
 
     // The requests, as sent.
     static QUrl smsUrl(const Settings &settings, const QString &number, const QString &text);

@@ -124,6 +124,26 @@ private slots:
         }
     }
 
+    // An event is stored at the minute its text shows: seconds and milliseconds are cut, never
+    // rounded up into the next minute, hour or day.
+    void eventTimeIsTheMinuteItsTextShows_data()
+    {
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QDateTime>("stored");
+        const QDate d(2022, 3, 5);
+        QTest::newRow("on the minute") << QDateTime(d, QTime(15, 7)) << QDateTime(d, QTime(15, 7));
+        QTest::newRow("seconds and milliseconds") << QDateTime(d, QTime(15, 7, 59, 999)) << QDateTime(d, QTime(15, 7));
+        QTest::newRow("last second of an hour") << QDateTime(d, QTime(9, 59, 30)) << QDateTime(d, QTime(9, 59));
+        QTest::newRow("last second of the day") << QDateTime(d, QTime(23, 59, 59)) << QDateTime(d, QTime(23, 59));
+    }
+    void eventTimeIsTheMinuteItsTextShows()
+    {
+        QFETCH(QDateTime, now);
+        QFETCH(QDateTime, stored);
+        QCOMPARE(eventTime(now), stored);
+        QCOMPARE(parseDateTimeText(formatEventTime(now)), eventTime(now));
+    }
+
     void pendingHoursCountClockHours_data()
     {
         QTest::addColumn<QDateTime>("issue");

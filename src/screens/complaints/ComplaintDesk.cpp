@@ -10,8 +10,10 @@
 #include "ports/ScreenRegistry.h"
 #include "ports/Settings.h"
 #include "ports/Titles.h"
+#include "screens/common/Notices.h"
 #include "screens/common/NumberRules.h"
 #include "ui/FormKeys.h"
+#include "ui/SiteState.h"
 #include "ui_ComplaintDesk.h"
 
 #include <QCloseEvent>
@@ -49,6 +51,16 @@ QString noSuchCustomer(const QString &customerId)
     if (customerId.trimmed().isEmpty())
         return QStringLiteral("PLEASE SEARCH THE CUSTOMER FIRST");
     return QStringLiteral("CUSTOMER ID ") + customerId.trimmed() + QStringLiteral(" DOES NOT EXIST");
+}
+
+// The blocks appended to a complaint's description by an update and by the close.
+QString updateBlock(const QDateTime &time, const QString &user, const QString &remark)
+{
+    return QStringLiteral("@") + data::formatEventTime(time) + QStringLiteral(" Update by: ") + user + QStringLiteral("@Update: ") + remark;
+}
+QString closeBlock(const QDateTime &time, const QString &user)
+{
+    return QStringLiteral("@") + data::formatEventTime(time) + QStringLiteral(" Closed by: ") + user;
 }
 
 // Whole hours from the complaint's logging to now; a complaint without a readable issue
@@ -117,12 +129,6 @@ void ComplaintDesk::closeEvent(QCloseEvent *event)
     QWidget::closeEvent(event);
 }
 
-QDateTime ComplaintDesk::eventTime() const
-{
-    const QDateTime now = m_ctx.clock.now();
-    return QDateTime(now.date(), QTime(now.time().hour(), now.time().minute()));
-}
-
 // ------------------------------------------------------------------------------ customer half
 
 void ComplaintDesk::searchCustomer()
@@ -140,68 +146,82 @@ void ComplaintDesk::searchCustomer()
         }
         ui::clearList(ui->Combo7);
         m_siteIp.clear();
-
-        ui->Text2->setText(customer->name.trimmed());
-        ui::setListText(ui->Combo5, customer->cluster.trimmed());
-        ui->Text4->setText(customer->mobile.trimmed());
-        ui->Text8->setText(customer->address.trimmed());
-        ui::setListText(ui->Combo4, customer->circle.trimmed());
-        ui->Label22->setText(customer->service);
-        ui->Text3->setText(customer->ba.trimmed());
-        ui->Label27->setText(customer->policy.trimmed());
-        ui->Text16->setText(customer->cba.trimmed());
-        ui->Text17->setText(customer->email.trimmed());
-        ui::setListText(ui->Combo6, customer->paid.trimmed());
-        ui->Text1->setText(customer->id.trimmed());
-        ui->Text18->setText(customer->ap.trimmed());
-        ui->Text19->setText(customer->port.trimmed());
-        ui->Text20->setText(customer->otc.trimmed());
+        showCustomer(*customer);
         const QString customerId = ui->Text1->text();
-
-        // The engineers of the customer's circle and SSA; the last one is proposed.
-        QStringList names;
-        for (const auto &engineer : store.network().engineersOfCluster(ui->Combo4->currentText(), ui->Combo5->currentText())) {
-            ui->Text12->setText(engineer.name.trimmed());
-            ui->Text13->setText(engineer.mobile.trimmed());
-            names << engineer.name;
-        }
-        ui::addEntries(ui->Combo7, names);
-
-        // The access site: green when it answers, red otherwise.
-        QString siteState;
-        if (const auto site = store.site(ui->Text18->text())) {
-            m_siteIp = site->ip.trimmed();
-            siteState = site->live.trimmed();
-        }
-        QPalette palette = ui->Text18->palette();
-        palette.setColor(QPalette::Base, siteState == QLatin1String("UP") ? QColor(0, 255, 0) : QColor(255, 0, 0));
-        ui->Text18->setPalette(palette);
-
+        proposeEngineers(store.network().engineersOfCluster(ui->Combo4->currentText(), ui->Combo5->currentText()));
+        showSite(store.site(ui->Text18->text()));
         if (const auto open = store.openComplaintOf(customerId)) {
-            showComplaintSummary(*open);
-            ui::setListText(ui->Combo2, open->cat);
-            ui->Text15->setText(open->userId);
-            ui->Label34->setText(open->status);
+            showComplaint(*open, ComplaintShown::OpenOfCustomer);
             // The open complaint shown can be updated and closed from here.
             enableComplaintButtons(open->status);
         }
-        const auto history = ComplaintStore::complaintHistory(customerId);
-        ui->MSHFlexGrid1->bind(store.db(), history);
+        ui->MSHFlexGrid1->bind(store.db(), ComplaintStore::complaintHistory(customerId));
         if (const auto mac = store.onuMac(customerId))
             ui->Text21->setText(*mac);
     });
 }
 
-void ComplaintDesk::showComplaintSummary(const ComplaintStore::Complaint &c)
+void ComplaintDesk::showCustomer(const ComplaintStore::Customer &c)
 {
-    ui->Text6->setText(c.number);
-    ui->Text7->setText(c.name);
-    ui->Text9->setText(c.mobile);
+    ui->Text2->setText(c.name.trimmed());
+    ui::setListText(ui->Combo5, c.cluster.trimmed());
+    ui->Text4->setText(c.mobile.trimmed());
+    ui->Text8->setText(c.address.trimmed());
+    ui::setListText(ui->Combo4, c.circle.trimmed());
+    ui->Label22->setText(c.service);
+    ui->Text3->setText(c.ba.trimmed());
+    ui->Label27->setText(c.policy.trimmed());
+    ui->Text16->setText(c.cba.trimmed());
+    ui->Text17->setText(c.email.trimmed());
+    ui::setListText(ui->Combo6, c.paid.trimmed());
+    ui->Text1->setText(c.id.trimmed());
+    ui->Text18->setText(c.ap.trimmed());
+    ui->Text19->setText(c.port.trimmed());
+    ui->Text20->setText(c.otc.trimmed());
+}
+
+void ComplaintDesk::proposeEngineers(const std::vector<NetworkDirectory::Engineer> &engineers)
+{
+    QStringList names;
+    for (const auto &engineer : engineers) {
+        ui->Text12->setText(engineer.name.trimmed());
+        ui->Text13->setText(engineer.mobile.trimmed());
+        names << engineer.name;
+    }
+    ui::addEntries(ui->Combo7, names);
+}
+
+void ComplaintDesk::showSite(const std::optional<ComplaintStore::Site> &site)
+{
+    if (site)
+        m_siteIp = site->ip.trimmed();
+    ui::showSiteState(ui->Text18, site ? site->live : QString());
+}
+
+void ComplaintDesk::showComplaint(const ComplaintStore::Complaint &c, ComplaintShown how)
+{
+    const bool loaded = how == ComplaintShown::Loaded;
+    const auto text = [loaded](const QString &value) { return loaded ? value.trimmed() : value; };
+    if (!loaded)
+        ui->Text6->setText(c.number); // a loaded complaint keeps its number as typed
+    ui->Text7->setText(text(c.name));
+    ui->Text9->setText(text(c.mobile));
     ui->Label7->setText(c.description.trimmed());
-    ui::setListText(ui->Combo3, c.fe);
-    ui->Text5->setText(c.feMobile);
-    ui->Text8->setText(c.address);
-    ui->Text14->setText(c.issueText);
+    ui::setListText(ui->Combo3, text(c.fe));
+    ui->Text5->setText(text(c.feMobile));
+    ui->Text8->setText(text(c.address));
+    ui->Text14->setText(text(c.issueText));
+    if (how == ComplaintShown::StoppingSubmission) {
+        ui::setListText(ui->Combo2, c.status); // its status stands where the category goes
+        return;
+    }
+    ui::setListText(ui->Combo2, text(c.cat));
+    ui->Text15->setText(text(c.userId));
+    ui->Label34->setText(c.status);
+    if (loaded) {
+        ui::setListText(ui->Combo4, c.circle);
+        ui::setListText(ui->Combo5, c.ssa);
+    }
 }
 
 void ComplaintDesk::circleChosen()
@@ -243,20 +263,8 @@ void ComplaintDesk::loadComplaint()
     ui::clearList(ui->Combo3);
     ui->Command3->setEnabled(true);
     const bool done = act<ComplaintStore>([&](ComplaintStore &store) {
-        if (const auto c = store.complaint(ui->Text6->text())) {
-            ui->Text7->setText(c->name.trimmed());
-            ui->Text9->setText(c->mobile.trimmed());
-            ui::setListText(ui->Combo2, c->cat.trimmed());
-            ui->Label7->setText(c->description.trimmed());
-            ui::setListText(ui->Combo3, c->fe.trimmed());
-            ui->Text5->setText(c->feMobile.trimmed());
-            ui->Text8->setText(c->address.trimmed());
-            ui->Text15->setText(c->userId.trimmed());
-            ui->Text14->setText(c->issueText.trimmed());
-            ui::setListText(ui->Combo4, c->circle);
-            ui::setListText(ui->Combo5, c->ssa);
-            ui->Label34->setText(c->status);
-        }
+        if (const auto c = store.complaint(ui->Text6->text()))
+            showComplaint(*c, ComplaintShown::Loaded);
         ui->MSHFlexGrid1->bind(store.db(), ComplaintStore::complaintHistory(ui->Text15->text()));
         QStringList names;
         for (const auto &engineer : store.network().engineersOfCluster(ui->Combo4->currentText(), ui->Combo5->currentText()))
@@ -296,8 +304,7 @@ void ComplaintDesk::submitComplaint()
     act<ComplaintStore>([&](ComplaintStore &store, Reply &reply) {
         // The customer's open complaint, if any, is shown and stops the submission.
         if (const auto open = store.openComplaintOf(ui->Text1->text())) {
-            showComplaintSummary(*open);
-            ui::setListText(ui->Combo2, open->status);
+            showComplaint(*open, ComplaintShown::StoppingSubmission);
             reply.info(titles::Zaru, QStringLiteral(" HAS ALREADY AN OPEN COMPLAIN"));
             return;
         }
@@ -316,7 +323,7 @@ void ComplaintDesk::submitComplaint()
         ComplaintStore::NewComplaint c;
         c.name = ui->Text2->text();
         c.mobile = mobile;
-        c.issued = eventTime();
+        c.issued = data::eventTime(m_ctx.clock.now());
         c.type = ui->Combo1->currentText();
         c.ssa = ui->Combo5->currentText();
         c.fe = ui->Text12->text();
@@ -342,9 +349,8 @@ void ComplaintDesk::updateComplaint()
         if (ui->Text10->text().isEmpty()) {
             reply.info(titles::Qvt, QStringLiteral("PLEASE FILL UPDATE"));
         } else if (const auto c = store.complaint(numberText)) {
-            const QDateTime now = eventTime();
-            const QString block = QStringLiteral("@") + data::formatEventTime(now) + QStringLiteral(" Update by: ") + user
-                + QStringLiteral("@Update: ") + ui->Text10->text();
+            const QDateTime now = data::eventTime(m_ctx.clock.now());
+            const QString block = updateBlock(now, user, ui->Text10->text());
             const qint64 number = *ComplaintStore::complaintNumber(numberText);
             if (store.appendUpdate(number, block, pendingSince(*c, now), ui->Combo2->currentText()) > 0) {
                 showStoredComplaint(store, numberText);
@@ -370,7 +376,7 @@ void ComplaintDesk::closeComplaint()
     const QString user = m_ctx.session.UserName;
     bool closed = false;
     act<ComplaintStore>([&](ComplaintStore &store, Reply &reply) {
-        const QDateTime now = eventTime();
+        const QDateTime now = data::eventTime(m_ctx.clock.now());
         const auto c = store.complaint(numberText);
         if (!c) {
             reply.info(titles::Qvt, noSuchComplaint(numberText));
@@ -380,7 +386,7 @@ void ComplaintDesk::closeComplaint()
             reply.info(titles::Qvt, QStringLiteral("YOU ARE NOT LOGIN PLEASE CLOSE WINDO AND LOGIN AGAIN"));
             return;
         }
-        const QString block = QStringLiteral("@") + data::formatEventTime(now) + QStringLiteral(" Closed by: ") + user;
+        const QString block = closeBlock(now, user);
         const qint64 number = *ComplaintStore::complaintNumber(numberText);
         // The statement itself leaves a closed complaint alone: closed twice, by this desk or
         // by two desks at once, it keeps its first close date and the credit of who closed it.
@@ -398,11 +404,8 @@ void ComplaintDesk::closeComplaint()
     // The customer is told through the complaint-closed hook; the request is not waited for and
     // a hook that cannot be reached leaves the complaint closed. A complaint without a mobile
     // tells nobody.
-    if (!namesNoMobile(ui->Text9->text())) {
-        skip([&] {
-            net::Notifications(m_ctx.settings, m_ctx.http, m_ctx.mailer).NotifyComplaintClosed(ui->Text9->text(), numberText.trimmed());
-        });
-    }
+    if (const auto notice = complaintClosedNotice(ui->Text9->text(), numberText))
+        skip([&] { net::Notifications(m_ctx.settings, m_ctx.http, m_ctx.mailer).send(*notice); });
     m_ctx.messages.info(titles::Qvt, QStringLiteral("CLOSED SUCCESSFULLY"));
     ui->Command2->setEnabled(false);
     ui->Command3->setEnabled(false);

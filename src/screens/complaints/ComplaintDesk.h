@@ -53,7 +53,25 @@ private:
     void clearFields();
     void showOpenComplaints();
 
-    void showComplaintSummary(const ComplaintStore::Complaint &complaint);
+    // The customer's record in the customer half, trimmed but for the service; Text1 then
+    // holds the customer's id.
+    void showCustomer(const ComplaintStore::Customer &customer);
+    // The engineers of the customer's circle and SSA in the list, the last one proposed.
+    void proposeEngineers(const std::vector<NetworkDirectory::Engineer> &engineers);
+    // The site's address for OPEN AP, and its state: green when it is up, red otherwise or
+    // when it has no row.
+    void showSite(const std::optional<ComplaintStore::Site> &site);
+    // How a complaint reaches the complaint half.
+    enum class ComplaintShown {
+        OpenOfCustomer,     // the customer's open complaint, found by a search: its number and
+                            // texts as stored (the description trimmed), category, customer id
+                            // and status
+        StoppingSubmission, // the open complaint that stops a submission: the same, with its
+                            // status where the category goes, without customer id and status
+        Loaded,             // loaded by the number typed, which stays: its texts trimmed, its
+                            // status, circle and SSA
+    };
+    void showComplaint(const ComplaintStore::Complaint &complaint, ComplaintShown how);
     // UPDATE and CLOSED COMPLAIN follow the status of the complaint shown.
     void enableComplaintButtons(const QString &status);
     // The stored history and status of the complaint, after a write.
@@ -61,8 +79,6 @@ private:
     // Reads the customer's policy key and loads the page in the desk's browser pane; false
     // when the page could not be shown (a message has said why).
     bool loadPolicyPage(const QString &page);
-    // The current time as the desk writes event times: to the minute.
-    QDateTime eventTime() const;
 
     std::unique_ptr<Ui::ComplaintDesk> ui;
     QTimer *m_clock;

@@ -1,7 +1,6 @@
 #include "screens/faults/FaultDesk.h"
 
 #include "data/DateTexts.h"
-#include "net/Mailer.h"
 #include "net/Notifications.h"
 #include "ports/Clock.h"
 #include "ports/FormNames.h"
@@ -9,13 +8,14 @@
 #include "ports/ScreenRegistry.h"
 #include "ports/Settings.h"
 #include "ports/Titles.h"
-#include "screens/common/NumberRules.h"
+#include "screens/common/Notices.h"
 #include "screens/faults/CircleDirectory.h"
 #include "screens/faults/EquipmentDirectory.h"
 #include "screens/faults/SsaDirectory.h"
 #include "screens/faults/TypedNumber.h"
 #include "ui/FormKeys.h"
 #include "ui/ResultGrid.h"
+#include "ui/SiteState.h"
 #include "ui_FaultDesk.h"
 
 namespace qvt {
@@ -37,6 +37,39 @@ QString noSuchFault(const QString &numberText)
 
 // The tunnel id shown by Label3 ("OUTER VLAN : 301", "TUNNEL ID : 301"), trimmed.
 QString tunnelIdOf(const QString &caption) { return caption.mid(12).trimmed(); }
+
+// The entries of a fault's history: the opening one, then one per update and one for the
+// closing, each of these after a line break.
+QString openingEntry(const QDateTime &time, const QString &operatorName, const QString &type)
+{
+    return data::formatEventTime(time) + QStringLiteral(" FAULT OPEN BY: ") + operatorName + kCrLf + QStringLiteral("FAULT: ") + type;
+}
+QString updateEntry(const QDateTime &time, const QString &operatorName, const QString &update)
+{
+    return kCrLf + data::formatFaultHistoryTime(time) + QStringLiteral(" UPDATE BY ") + operatorName + kCrLf
+        + QStringLiteral("UPDATE: ") + update;
+}
+QString closingEntry(const QDateTime &time, const QString &operatorName, const QString &resolution)
+{
+    return kCrLf + data::formatFaultHistoryTime(time) + QStringLiteral(" CLOSED BY ") + operatorName + kCrLf
+        + QStringLiteral("UPDATE: ") + resolution;
+}
+
+// What the operator reads about a notice that could not be sent.
+QString failedNotice(const net::Notice &notice)
+{
+    switch (notice.channel) {
+    case net::Notice::Channel::Sms:
+        return QStringLiteral("SMS TO ") + notice.to;
+    case net::Notice::Channel::WhatsApp:
+        return QStringLiteral("WHATSAPP TO ") + notice.to;
+    case net::Notice::Channel::Mail:
+        return QStringLiteral("E-MAIL");
+    case net::Notice::Channel::ComplaintClosed: // not a fault's
+        break;
+    }
+    return QStringLiteral("NOTICE TO ") + notice.to;
+}
 
 } // namespace
 
@@ -79,48 +112,10 @@ FaultDesk::FaultDesk(AppContext &context, QWidget *parent) : Screen(context, par
 
 FaultDesk::~FaultDesk() = default;
 
-QString FaultDesk::mobileDigits(const QString &stored)
-{
-    if (namesNoMobile(stored))
-        return {};
-    QString digits;
-    for (const QChar c : stored) {
-        if (c.isSpace())
-            continue;
-        if (c < u'0' || c > u'9')
-            return {};
-        digits += c;
-    }
-    return digits;
-}
-
-QString FaultDesk::addressList(const QString &joined)
-{
-    QStringList out;
-    for (const QString &entry : joined.split(u';')) {
-        if (!entry.trimmed().isEmpty())
-            out << entry.trimmed();
-    }
-    return out.join(u';');
-}
-
-QDateTime FaultDesk::eventTime() const
-{
-    const QDateTime now = m_ctx.clock.now();
-    return QDateTime(now.date(), QTime(now.time().hour(), now.time().minute()));
-}
-
 void FaultDesk::showFaults(FaultStore &store, const data::Statement &statement, bool count)
 {
     m_countShown = count;
     ui->MSHFlexGrid1->bind(store.db(), statement);
-}
-
-void FaultDesk::showSiteState()
-{
-    QPalette palette = ui->Label3->palette();
-    palette.setColor(QPalette::Window, m_siteLive == QLatin1String("UP") ? QColor(0, 255, 0) : QColor(255, 0, 0));
-    ui->Label3->setPalette(palette);
 }
 
 QString FaultDesk::operatorName(FaultStore &store)
@@ -182,7 +177,7 @@ void FaultDesk::equipmentChosen()
         m_siteLive = site->live.trimmed();
     });
     if (done)
-        showSiteState();
+        ui::showSiteState(ui->Label3, m_siteLive);
 }
 
 void FaultDesk::openFault()
@@ -196,7 +191,7 @@ void FaultDesk::openFault()
     const QString type = ui->Combo5->currentText();
     const QString tunnelId = tunnelIdOf(ui->Label3->text());
     const QString users = ui->Label10->text();
-    const QDateTime opened = eventTime();
+    const QDateTime opened = data::eventTime(m_ctx.clock.now());
 
     qint64 number = 0;
     FaultStore::Contacts contacts;
@@ -212,8 +207,7 @@ void FaultDesk::openFault()
             f.circle = circle;
             f.ssa = ssa;
             f.site = site;
-            f.history = data::formatEventTime(opened) + QStringLiteral(" FAULT OPEN BY: ") + operatorName(store) + kCrLf
-                + QStringLiteral("FAULT: ") + type;
+            f.history = openingEntry(opened, operatorName(store), type);
             f.opened = opened;
             f.tunnelId = tunnelId;
             f.users = users;
@@ -225,60 +219,37 @@ void FaultDesk::openFault()
     });
     if (!stored || number == 0)
         return;
-    const QString n = QString::number(number);
+    const QString done = QStringLiteral("FAULT ") + QString::number(number) + QStringLiteral(" IS STORED");
     if (!haveContacts) {
-        reportFailures(QStringLiteral("FAULT ") + n + QStringLiteral(" IS STORED"),
-                       {QStringLiteral("READING THE CONTACTS OF SSA ") + ssa + QStringLiteral(" (NO ONE WAS TOLD)")});
+        reportFailures(done, {QStringLiteral("READING THE CONTACTS OF SSA ") + ssa + QStringLiteral(" (NO ONE WAS TOLD)")});
         return;
     }
-    askReminder(contacts);
-
-    const Settings &s = m_ctx.settings;
-    net::MailMessage mail;
-    mail.to = contacts.sdeBbEmail + u';' + contacts.sdeTxEmail + u';' + contacts.email;
-    mail.cc = contacts.gmEmail + s.text(keys::FaultOpenCcList);
-    mail.subject = QStringLiteral("QVT##") + circle + QStringLiteral("##") + ssa + QStringLiteral("##") + site
-        + QStringLiteral("##") + n;
-    mail.htmlBody = QStringLiteral("Dear Team,<BR><BR> New Fault open for Subjected Site Details are as follows <BR>FAULT ID : ")
-        + n + QStringLiteral("<BR>FAULT : ") + net::htmlEscaped(type) + QStringLiteral("<BR>FAULT OPEN TIME : ")
-        + data::formatEventTime(opened) + QStringLiteral("<BR>USER AFFECTED : ") + net::htmlEscaped(users)
-        + QStringLiteral("<BR><BR>Thanks and Regard <BR>QVT NOC <BR>PH: ") + net::htmlEscaped(s.text(keys::NocPhoneList));
-    const QString sms = QStringLiteral("New fault open by qvt NOC for ") + ssa + u' ' + site + QStringLiteral(" fault is ") + type;
-    const QString whatsApp = QStringLiteral("New fault open by qvt NOC for\\n") + ssa + QStringLiteral("\\n") + site
-        + QStringLiteral("\\nfault is ") + type;
-    reportFailures(QStringLiteral("FAULT ") + n + QStringLiteral(" IS STORED"), announce(contacts, sms, whatsApp, mail));
+    const bool remindZaru = askReminder();
+    const OpenedFault fault{{circle, ssa, site}, number, type, opened, users};
+    reportFailures(done, announce(faultOpenedNotices(fault, contacts, remindZaru, mailSettings(keys::FaultOpenCcList))));
 }
 
-void FaultDesk::askReminder(FaultStore::Contacts &c)
+bool FaultDesk::askReminder()
 {
     // REMINDER ZARU chooses the answer that Enter gives.
-    if (m_ctx.messages.askWithDefault(titles::QvtNoc, QStringLiteral("SEND REMINDER TO ZARU"), ui->Check1->isChecked()))
-        return;
-    for (QString *field : {&c.sdeBbMobile, &c.sdeBbEmail, &c.sdeTxMobile, &c.sdeTxEmail, &c.gmMobile, &c.gmEmail})
-        field->clear();
+    return m_ctx.messages.askWithDefault(titles::QvtNoc, QStringLiteral("SEND REMINDER TO ZARU"), ui->Check1->isChecked());
 }
 
-QStringList FaultDesk::announce(const FaultStore::Contacts &c, const QString &smsText, const QString &whatsAppText,
-                                const net::MailMessage &message)
+FaultMailSettings FaultDesk::mailSettings(const SettingKey &ccList) const
+{
+    return {m_ctx.settings.text(ccList), m_ctx.settings.text(keys::NocPhoneList)};
+}
+
+QStringList FaultDesk::announce(const QList<net::Notice> &notices)
 {
     net::Notifications gateways(m_ctx.settings, m_ctx.http, m_ctx.mailer);
     QStringList failed;
-    for (const QString &stored : {c.feMobile, c.sdeBbMobile, c.sdeTxMobile, c.gmMobile, c.cbhm}) {
-        const QString number = mobileDigits(stored);
-        if (number.isEmpty())
-            continue; // no number to send to
-        if (!skip([&] { gateways.SendSms(number, smsText); }))
-            failed << QStringLiteral("SMS TO ") + number;
-        if (!skip([&] { gateways.WhatsAppMessage_Send(QStringLiteral("91") + number, whatsAppText); }))
-            failed << QStringLiteral("WHATSAPP TO 91") + number;
+    for (const net::Notice &notice : notices) {
+        if (notice.channel == net::Notice::Channel::Mail && notice.to.isEmpty() && notice.cc.isEmpty())
+            failed << QStringLiteral("E-MAIL (NO ADDRESS TO SEND IT TO)");
+        else if (!skip([&] { gateways.send(notice); }))
+            failed << failedNotice(notice);
     }
-    net::MailMessage mail = message;
-    mail.to = addressList(mail.to);
-    mail.cc = addressList(mail.cc);
-    if (mail.to.isEmpty() && mail.cc.isEmpty())
-        failed << QStringLiteral("E-MAIL (NO ADDRESS TO SEND IT TO)");
-    else if (!skip([&] { gateways.SendMail(mail.to, mail.cc, mail.subject, mail.htmlBody); }))
-        failed << QStringLiteral("E-MAIL");
     return failed;
 }
 
@@ -329,7 +300,7 @@ void FaultDesk::loadFault()
         m_ctx.messages.info(titles::QvtNoc, noSuchFault(numberText));
         return;
     }
-    showSiteState();
+    ui::showSiteState(ui->Label3, m_siteLive);
 }
 
 void FaultDesk::forgetFault()
@@ -371,11 +342,9 @@ void FaultDesk::updateFault()
         }
         if (!fault->issued.isValid())
             throw DbError(QStringLiteral("The issue date of fault %1 cannot be read; nothing was written.").arg(numberText));
-        const QDateTime now = eventTime();
+        const QDateTime now = data::eventTime(m_ctx.clock.now());
         downTime = data::pendingHours(fault->issued, now);
-        const QString entry = kCrLf + data::formatFaultHistoryTime(now) + QStringLiteral(" UPDATE BY ") + operatorName(store)
-            + kCrLf + QStringLiteral("UPDATE: ") + update;
-        if (store.appendUpdate(*number, entry, downTime) == 0) {
+        if (store.appendUpdate(*number, updateEntry(now, operatorName(store), update), downTime) == 0) {
             fault.reset();
             reply.info(titles::QvtNoc, noSuchFault(numberText));
             return;
@@ -386,29 +355,15 @@ void FaultDesk::updateFault()
     });
     if (!done || !fault)
         return;
-    const QString n = QString::number(*number);
+    const QString updated = QStringLiteral("FAULT ") + QString::number(*number) + QStringLiteral(" IS UPDATED");
+    const FaultPlace place{fault->circle.trimmed(), fault->ssa.trimmed(), fault->site.trimmed()};
     if (!haveContacts) {
-        reportFailures(QStringLiteral("FAULT ") + n + QStringLiteral(" IS UPDATED"),
-                       {QStringLiteral("READING THE CONTACTS OF SSA ") + fault->ssa.trimmed() + QStringLiteral(" (NO ONE WAS TOLD)")});
+        reportFailures(updated, {QStringLiteral("READING THE CONTACTS OF SSA ") + place.ssa + QStringLiteral(" (NO ONE WAS TOLD)")});
         return;
     }
-    askReminder(contacts);
-
-    const QString circle = fault->circle.trimmed();
-    const QString ssa = fault->ssa.trimmed();
-    const QString site = fault->site.trimmed();
-    const Settings &s = m_ctx.settings;
-    net::MailMessage mail;
-    mail.to = contacts.sdeBbEmail + u';' + contacts.sdeTxEmail + u';' + contacts.email;
-    mail.cc = contacts.gmEmail + s.text(keys::FaultUpdateCcList);
-    mail.subject = QStringLiteral("QVT##") + circle + QStringLiteral("##") + ssa + QStringLiteral("##") + site
-        + QStringLiteral("##") + n + QStringLiteral("##UPDATE");
-    mail.htmlBody = QStringLiteral("Dear Team,<BR>Fault Updated for Subjected Site Details are as follows<BR>FAULT ID : ") + n
-        + QStringLiteral("<BR>UPDATE : ") + net::htmlEscaped(update) + QStringLiteral("<BR>DOWN TIME : ")
-        + QString::number(downTime) + QStringLiteral(" HOURS<BR><BR>Thanks and Regard<BR>QVT NOC<BR>PH: ")
-        + net::htmlEscaped(s.text(keys::NocPhoneList));
-    const QString text = QStringLiteral("Fault updated by qvt NOC for ") + ssa + u' ' + site + QStringLiteral(" update ") + update;
-    reportFailures(QStringLiteral("FAULT ") + n + QStringLiteral(" IS UPDATED"), announce(contacts, text, text, mail));
+    const bool remindZaru = askReminder();
+    const UpdatedFault change{place, *number, update, downTime};
+    reportFailures(updated, announce(faultUpdatedNotices(change, contacts, remindZaru, mailSettings(keys::FaultUpdateCcList))));
 }
 
 void FaultDesk::closeFault()
@@ -435,10 +390,8 @@ void FaultDesk::closeFault()
         return;
     }
     act<FaultStore>([&](FaultStore &store, Reply &reply) {
-        const QDateTime now = eventTime();
-        const QString entry = kCrLf + data::formatFaultHistoryTime(now) + QStringLiteral(" CLOSED BY ") + operatorName(store)
-            + kCrLf + QStringLiteral("UPDATE: ") + resolution;
-        if (store.close(*number, entry, now) == 0)
+        const QDateTime now = data::eventTime(m_ctx.clock.now());
+        if (store.close(*number, closingEntry(now, operatorName(store), resolution), now) == 0)
             reply.info(titles::QvtNoc, noSuchFault(numberText));
         else if (const auto stored = store.fault(*number))
             ui->Text3->setPlainText(stored->history.trimmed());

@@ -9,7 +9,9 @@ namespace Ui { class FaultDesk; }
 
 namespace qvt {
 
-namespace net { struct MailMessage; }
+struct FaultMailSettings;
+struct SettingKey;
+namespace net { struct Notice; }
 
 // Form8, "BTS FAULT": the NOC's fault desk. The circle -> SSA -> site -> equipment cascade
 // shows a site's details and whether it is up; OPEN FAULT stores a fault and announces it;
@@ -21,12 +23,6 @@ class FaultDesk : public ui::Screen {
 public:
     explicit FaultDesk(AppContext &context, QWidget *parent = nullptr);
     ~FaultDesk() override;
-
-    // A stored mobile number as the gateways take it: its digits, blanks removed; empty when
-    // the text holds anything else, nothing, or the number 0 (no mobile).
-    static QString mobileDigits(const QString &stored);
-    // A ";"-separated address list without its empty entries.
-    static QString addressList(const QString &joined);
 
 private:
     void circleChosen();
@@ -43,19 +39,18 @@ private:
 
     // The grid shows the statement's rows; the counter follows when asked.
     void showFaults(FaultStore &store, const data::Statement &statement, bool count);
-    void showSiteState();
     // Empties what a loaded fault showed: circle, SSA, site, equipment, the site's details and
     // colour, the history.
     void forgetFault();
     // The operator's name: the user logged in on this computer, else the logged-in user.
     QString operatorName(FaultStore &store);
-    // Asks whether ZARU is reminded too; on No its people are left out.
-    void askReminder(FaultStore::Contacts &contacts);
-    // SMS and WhatsApp to every contact's mobile, then the mail; what failed, for the operator.
-    QStringList announce(const FaultStore::Contacts &contacts, const QString &smsText, const QString &whatsAppText,
-                         const net::MailMessage &mail);
+    // Asks whether ZARU is reminded too (on No its people are not told).
+    bool askReminder();
+    // The fault mails' copy list (the setting given) and the NOC's phones.
+    FaultMailSettings mailSettings(const SettingKey &ccList) const;
+    // Sends the notices in order, each failure skipped; what failed, for the operator.
+    QStringList announce(const QList<net::Notice> &notices);
     void reportFailures(const QString &done, const QStringList &failed);
-    QDateTime eventTime() const;
 
     std::unique_ptr<Ui::FaultDesk> ui;
     bool m_countShown = true; // the grid's last binding shows its count in the counter

@@ -2,6 +2,7 @@
 
 #include "data/Store.h"
 #include "screens/common/NetworkDirectory.h"
+#include "screens/common/Notices.h"
 
 #include <QDateTime>
 #include <QString>
@@ -39,10 +40,7 @@ public:
     };
 
     // Who is told about a fault of an SSA and circle.
-    struct Contacts {
-        QString feMobile, sdeBbMobile, sdeBbEmail, sdeTxMobile, sdeTxEmail, gmMobile, gmEmail; // ssa columns 3 to 9
-        QString cbhm, email;                                                                   // circle columns 2 and 3
-    };
+    using Contacts = FaultContacts;
 
     struct NewFault {
         QString circle, ssa, site;

@@ -43,6 +43,9 @@ struct Desk : test::ScreenFixture<ComplaintDesk, ComplaintFixture> {
     int complaintCount() const { return db->scalar(QStringLiteral("select count(*) from complain")).toInt(); }
 };
 
+// Controls and the texts they show.
+using Fields = QList<QPair<QString, QString>>;
+
 QPair<QString, QString> msg(const char *title, const QString &text) { return qMakePair(QString::fromLatin1(title), text); }
 
 } // namespace
@@ -327,6 +330,58 @@ private slots:
         QCOMPARE(d.shown("Label7"), QStringLiteral("SPEED ISSUE"));
         QCOMPARE(d.shown("Combo2"), QStringLiteral("NEW")); // the status, as the submission shows it
         QCOMPARE(d.shown("Text14"), QStringLiteral("3/5/2022 10:59:00 AM"));
+    }
+
+    // One complaint, stored with blanks around its texts, as each event shows it: the search
+    // and the refused submission show the customer's open complaint as stored (its description
+    // trimmed), the submission with the status in the category's place and without customer id
+    // and status; loading it by number trims its texts, keeps the number typed and shows its
+    // circle and SSA.
+    void theComplaintHalfShowsAComplaintAsEachEventDoes_data()
+    {
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<Fields>("expected");
+        const Fields asStored = {{"Text7", " AMIT KUMAR "}, {"Text9", " 9811155555 "}, {"Label7", "SITE  DOWN"},
+                                 {"Combo3", " ENG S "}, {"Text5", " 9700000003 "}, {"Text8", " 88 Saket "},
+                                 {"Text14", "3/5/2022 10:59:00 AM"}};
+        QTest::newRow("search") << "search"
+                                << asStored + Fields{{"Text6", "NUMBER"}, {"Combo2", " SITE DOWN "}, {"Text15", ComplaintFixture::amit},
+                                                     {"Label34", "OPEN "}, {"Combo4", "DELHI"}, {"Combo5", "SOUTH DELHI"}};
+        QTest::newRow("submission refused") << "submit"
+                                            << asStored + Fields{{"Text6", "NUMBER"}, {"Combo2", "OPEN "}, {"Text15", ""},
+                                                                 {"Label34", ""}, {"Combo4", ""}, {"Combo5", ""}};
+        QTest::newRow("loaded by number")
+            << "load"
+            << Fields{{"Text6", " NUMBER "}, {"Text7", "AMIT KUMAR"}, {"Text9", "9811155555"}, {"Label7", "SITE  DOWN"},
+                      {"Combo3", "ENG S"}, {"Text5", "9700000003"}, {"Text8", "88 Saket"}, {"Text14", "3/5/2022 10:59:00 AM"},
+                      {"Combo2", "SITE DOWN"}, {"Text15", ComplaintFixture::amit}, {"Label34", "OPEN "}, {"Combo4", " DELHI"},
+                      {"Combo5", "SOUTH DELHI "}};
+    }
+    void theComplaintHalfShowsAComplaintAsEachEventDoes()
+    {
+        QFETCH(QString, event);
+        QFETCH(Fields, expected);
+        Desk d;
+        d.db->insertRows(QStringLiteral("complain"),
+                         {"name", "mobile", "issue date", "description", "status", "close date", "ssa", "fe", "fe mob", "pending",
+                          "address", "user id", "circle", "ap", "ne", "cat", "srv"},
+                         {{" AMIT KUMAR ", " 9811155555 ", ComplaintFixture::openIssued, " SITE  DOWN ", "OPEN ",
+                           data::complaintNotClosedDate(), "SOUTH DELHI ", " ENG S ", " 9700000003 ", 0, " 88 Saket ",
+                           ComplaintFixture::amit, " DELHI", "SD-AF-2", "DESK1", " SITE DOWN ", "AF"}});
+        const QString number = d.db->scalar(QStringLiteral("select max(ID) from complain"));
+        if (event == QLatin1String("search")) {
+            d.search(ComplaintFixture::amit);
+        } else if (event == QLatin1String("submit")) {
+            d.type("Text1", ComplaintFixture::amit);
+            d.click("Command1");
+            QCOMPARE(d.lastMessage(), msg("ZARU", QStringLiteral(" HAS ALREADY AN OPEN COMPLAIN")));
+        } else {
+            d.loadComplaint(u' ' + number + u' ');
+        }
+        for (auto &[name, text] : expected)
+            text.replace(QStringLiteral("NUMBER"), number);
+        const QString m = d.mismatches(expected);
+        QVERIFY2(m.isEmpty(), qPrintable(m));
     }
 
     void updatesAndCloseBuildTheDescription()

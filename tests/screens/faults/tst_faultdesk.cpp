@@ -493,29 +493,6 @@ private slots:
         QVERIFY(d.t.mailer.sent.isEmpty());
     }
 
-    void mobileDigits_data()
-    {
-        QTest::addColumn<QString>("stored");
-        QTest::addColumn<QString>("sent");
-        QTest::newRow("ten digits") << "9829011111" << "9829011111";
-        QTest::newRow("blanks around and inside") << " 98290 11111 " << "9829011111";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("words") << "n/a" << "";
-        QTest::newRow("a dash") << "9829-011111" << "";
-        QTest::newRow("a decimal point") << "9829011111.0" << "";
-        // The number 0, as a contact without a mobile is stored, names nobody.
-        QTest::newRow("zero") << "0" << "";
-        QTest::newRow("zero after a blank") << " 0" << "";
-        QTest::newRow("zeros") << "00 000" << "";
-        QTest::newRow("a leading zero") << "09829011111" << "09829011111";
-    }
-    void mobileDigits()
-    {
-        QFETCH(QString, stored);
-        QFETCH(QString, sent);
-        QCOMPARE(FaultDesk::mobileDigits(stored), sent);
-    }
-
     void emptyAndUnusableContactsAreSkipped()
     {
         Desk d([](TestContext &t) { t.settings.set(keys::FaultUpdateCcList, QString()); });
