@@ -7,9 +7,9 @@
 #include "data/ActionError.h"
 #include "data/DateTexts.h"
 #include "data/Db.h"
+#include "data/ResultTable.h"
 #include "data/RowOrder.h"
 #include "ui/ResultGrid.h"
-#include "ui/ResultTable.h"
 #include "ui/Screen.h"
 #include "ui/XlsxExporter.h"
 #include "screens/complaints/ComplaintStore.h"
@@ -650,34 +650,6 @@ private slots:
         QCOMPARE(part.sql, QStringLiteral("SELECT * FROM (select * from complain where Status<>'CLOSED' and CIRCLE=?) AS continued "
                                           "WHERE pending<=? AND (pending<? OR ID<?) ORDER BY pending DESC, ID DESC"));
         QCOMPARE(part.params, (QVariantList{QStringLiteral("PUNJAB"), 30, 30, 7}));
-    }
-
-    void countStatements_data()
-    {
-        QTest::addColumn<QString>("sql");
-        QTest::addColumn<int>("backend");
-        QTest::addColumn<QString>("count");
-        const int ms = int(data::Backend::SqlServer), lite = int(data::Backend::Sqlite), pg = int(data::Backend::PostgreSql);
-        QTest::newRow("order by dropped")
-            << "select * from complain where status<>'CLOSED' order by pending desc" << ms
-            << "SELECT COUNT(*) FROM (select * from complain where status<>'CLOSED' ) AS counted";
-        QTest::newRow("order by dropped on SQLite too") << "select * from complain order by ID;" << lite
-                                                         << "SELECT COUNT(*) FROM (select * from complain ) AS counted";
-        QTest::newRow("kept with TOP") << "select top 5 * from complain order by ID" << ms
-                                       << "SELECT COUNT(*) FROM (select top 5 * from complain order by ID) AS counted";
-        QTest::newRow("TOP becomes LIMIT inside") << "select top 5 * from complain order by [issue date]" << pg
-                                                  << "SELECT COUNT(*) FROM (select * from complain order by \"issue date\" LIMIT 5) AS counted";
-        QTest::newRow("inner order by and quoted text kept")
-            << "select a from t where b in (select b from u order by c) and d='x order by y' order by [order by]" << ms
-            << "SELECT COUNT(*) FROM (select a from t where b in (select b from u order by c) and d='x order by y' ) AS counted";
-    }
-
-    void countStatements()
-    {
-        QFETCH(QString, sql);
-        QFETCH(int, backend);
-        QFETCH(QString, count);
-        QCOMPARE(countStatement(sql, data::Engine::of(data::Backend(backend))), count);
     }
 
     void exportWritesTheWholeGrid()
