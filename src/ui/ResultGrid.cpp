@@ -31,13 +31,15 @@ ResultGrid::ResultGrid(QWidget *parent) : QTableView(parent), m_model(new QueryR
     });
 }
 
-void ResultGrid::bind(data::Db &db, const data::Statement &statement, Reading reading)
+void ResultGrid::bind(data::Db &db, const data::Statement &statement, Reading reading, Counter counter)
 {
+    m_counterFollows = counter == Counter::Follows;
     m_model->bind(db, statement, reading);
 }
 
 void ResultGrid::show(std::shared_ptr<ResultTable> table, const data::ConnectionFactory &factory, const data::Statement &statement)
 {
+    m_counterFollows = true;
     m_model->show(std::move(table), factory, statement);
 }
 
@@ -62,7 +64,10 @@ void ResultGrid::applyWidths()
 
 void ResultGrid::showCountIn(QLabel *label)
 {
-    connect(m_model, &QueryResultModel::counted, label, [label](int dataRows) { label->setText(rowCounterText(dataRows)); });
+    connect(m_model, &QueryResultModel::counted, label, [this, label](int dataRows) {
+        if (m_counterFollows)
+            label->setText(rowCounterText(dataRows));
+    });
 }
 
 QString rowCounterText(int dataRows) { return QStringLiteral("OPEN FAULT: ") + QString::number(dataRows); }

@@ -18,7 +18,11 @@ public:
     explicit ResultGrid(QWidget *parent = nullptr);
 
     using Reading = QueryResultModel::Reading;
-    void bind(data::Db &db, const data::Statement &statement, Reading reading = Reading::AsShown);
+    // What a binding does to the counter of showCountIn(): the counter follows the new result,
+    // or keeps what it shows (through the new result's count and rows read on) until a later
+    // binding or show() that it follows.
+    enum class Counter { Follows, Kept };
+    void bind(data::Db &db, const data::Statement &statement, Reading reading = Reading::AsShown, Counter counter = Counter::Follows);
     // A statement without an order of its rows: read whole.
     void bind(data::Db &db, const QString &sql, const QVariantList &params = {}, Reading reading = Reading::AsShown)
     {
@@ -29,7 +33,7 @@ public:
     int dataRowCount() const { return m_model->dataRowCount(); }
     QueryResultModel &resultModel() { return *m_model; }
     // Shows the grid's number of data rows in the label whenever it is known, as
-    // rowCounterText() writes it.
+    // rowCounterText() writes it (unless the binding keeps the counter).
     void showCountIn(QLabel *label);
     void setColumnWidthTwips(int column, int twips);
 
@@ -38,6 +42,7 @@ private:
 
     QueryResultModel *m_model;
     QHash<int, int> m_widthsTwips;
+    bool m_counterFollows = true; // the counter shows the count of the last binding
 };
 
 // The row counter beside a grid: "OPEN FAULT: " and the number of data rows.

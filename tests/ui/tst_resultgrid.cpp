@@ -7,6 +7,7 @@
 #include "data/ActionError.h"
 #include "data/DateTexts.h"
 #include "data/Db.h"
+#include "data/ResultReader.h"
 #include "data/ResultTable.h"
 #include "data/RowOrder.h"
 #include "ui/ResultGrid.h"
@@ -383,7 +384,8 @@ private slots:
 
     // The count of a large result comes after its first rows, once the action has ended, and
     // holds what the action wrote; a small result is counted at once; a count put off for a
-    // binding that was replaced never shows; asking for the count makes it at once.
+    // binding that was replaced never shows; asking for the count makes it at once; a binding
+    // may keep the counter as it is.
     void largeResultIsCountedAfterItsFirstRows()
     {
         QVT_OPEN_DATABASE(tdb);
@@ -445,6 +447,31 @@ private slots:
         QCOMPARE(counted.size(), 1);
         QCOMPARE(counted.at(0).at(0).toInt(), total / 50);
         QVERIFY(!m.counting());
+
+        // A binding that keeps the counter (the fault desk's list after OPEN FAULT) leaves it
+        // through its count and the rows read on; the next binding it follows, or a result
+        // shown, sets it again.
+        const QString ofOneArea = QStringLiteral("OPEN FAULT: %1").arg(total / 50);
+        QCOMPARE(counter.text(), ofOneArea);
+        auto bind = [&](const data::Statement &statement, ResultGrid::Counter kept) {
+            data::Db db = tdb->open();
+            grid.bind(db, statement, ResultGrid::Reading::AsShown, kept);
+        };
+        counted.clear();
+        bind(all, ResultGrid::Counter::Kept);
+        QTRY_COMPARE(counted.size(), 1);
+        m.fetchAll();
+        QCOMPARE(m.rowCount(), total + 1);
+        QCOMPARE(counter.text(), ofOneArea);
+        bind(all, ResultGrid::Counter::Follows);
+        QCOMPARE(grid.dataRowCount(), total + 1);
+        QCOMPARE(counter.text(), QStringLiteral("OPEN FAULT: %1").arg(total + 1));
+        const data::Statement oneArea = byEngineer(QStringLiteral("select Engineer from engineer where AREA=?"), {QStringLiteral("AREA 7")});
+        bind(oneArea, ResultGrid::Counter::Kept);
+        QCOMPARE(counter.text(), QStringLiteral("OPEN FAULT: %1").arg(total + 1));
+        data::Db db = tdb->open();
+        grid.show(data::readWhole(db, oneArea.sql, oneArea.params), tdb->factory(), oneArea);
+        QCOMPARE(counter.text(), ofOneArea);
     }
 
     // Rows that fail to be read on as the view scrolls are a failure of the window, told as

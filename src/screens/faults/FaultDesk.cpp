@@ -43,10 +43,7 @@ QString tunnelIdOf(const QString &caption) { return caption.mid(12).trimmed(); }
 FaultDesk::FaultDesk(AppContext &context, QWidget *parent) : Screen(context, parent), ui(std::make_unique<Ui::FaultDesk>())
 {
     ui->setupUi(this);
-    connect(&ui->MSHFlexGrid1->resultModel(), &QueryResultModel::counted, this, [this](int dataRows) {
-        if (m_countShown)
-            ui->Label9->setText(rowCounterText(dataRows));
-    });
+    ui->MSHFlexGrid1->showCountIn(ui->Label9);
     for (QComboBox *combo : {ui->Combo1, ui->Combo2, ui->Combo3, ui->Combo4, ui->Combo5})
         ui::prepareList(combo);
     ui::enterMovesFocus({ui->Text1, ui->Text2});
@@ -112,8 +109,8 @@ QDateTime FaultDesk::eventTime() const
 
 void FaultDesk::showFaults(FaultStore &store, const data::Statement &statement, bool count)
 {
-    m_countShown = count;
-    ui->MSHFlexGrid1->bind(store.db(), statement);
+    ui->MSHFlexGrid1->bind(store.db(), statement, ResultGrid::Reading::AsShown,
+                           count ? ResultGrid::Counter::Follows : ResultGrid::Counter::Kept);
 }
 
 void FaultDesk::showSiteState()

@@ -58,7 +58,6 @@ private:
     QDateTime eventTime() const;
 
     std::unique_ptr<Ui::FaultDesk> ui;
-    bool m_countShown = true; // the grid's last binding shows its count in the counter
     QString m_siteLive;     // SiteLive: the site's up/down word, trimmed
     QString m_operatorName; // OperatorName: who signed the last history entry
 };
