@@ -9,9 +9,10 @@
 #include "admin/Generate.h"
 #include "data/DateTexts.h"
 #include "data/Db.h"
+#include "data/ResultReader.h"
 #include "data/Schema.h"
 #include "screens/complaints/ComplaintStore.h"
-#include "ui/ResultGrid.h"
+#include "ui/QueryResultModel.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -254,7 +255,7 @@ void BM_BoardRaw(benchmark::State &state, int customers, const BoardCase &c)
         const auto q = c.query(i);
         rows = rawQuery(raw.conn, raw.engine, q.sql, q.params, QueryResultModel::kBatchRows);
         if (rows == QueryResultModel::kBatchRows)
-            rawQuery(raw.conn, raw.engine, countStatement(q.sql, raw.engine), q.params);
+            rawQuery(raw.conn, raw.engine, data::countStatement(q.sql, raw.engine), q.params);
         if (c.circleList)
             rawQuery(raw.conn, raw.engine, QStringLiteral("select DISTINCT CLUSTER from FE where circle=?"), {circleOf(i)});
         ++i;

@@ -13,10 +13,10 @@
 #include "app/SystemClock.h"
 #include "data/DateTexts.h"
 #include "data/Db.h"
+#include "data/ResultTable.h"
 #include "data/Schema.h"
 #include "ports/Launcher.h"
-#include "ui/ResultGrid.h"
-#include "ui/ResultTable.h"
+#include "ui/QueryResultModel.h"
 #include "ui/XlsxExporter.h"
 
 #include <benchmark/benchmark.h>

@@ -13,7 +13,7 @@
 #include "data/Db.h"
 #include "screens/faults/FaultStore.h"
 #include "screens/faults/SlaStore.h"
-#include "ui/ResultGrid.h"
+#include "ui/QueryResultModel.h"
 
 #include <QCoreApplication>
 

@@ -17,7 +17,7 @@
 #include "data/Schema.h"
 #include "screens/noc/NocFigures.h"
 #include "screens/noc/NocStore.h"
-#include "ui/ResultGrid.h"
+#include "ui/QueryResultModel.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>

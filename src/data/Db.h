@@ -1,17 +1,15 @@
 #pragma once
 
 #include "data/ActionError.h"
-#include "data/DatabaseConfig.h"
+#include "data/ConnectionFactory.h"
 #include "data/Engine.h"
+#include "data/Row.h"
 
-#include <QDateTime>
 #include <QSqlDatabase>
 #include <QStringList>
 #include <QVariant>
-#include <QVector>
 
 #include <functional>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -19,38 +17,6 @@ class QSqlError;
 class QSqlQuery;
 
 namespace qvt::data {
-
-// One row of a result, kept after the connection is closed. Columns are reached by position
-// (counting from 0 in the order of the query) or by name, ignoring case. Values are used as
-// text; a date-time shows as "M/d/yyyy h:mm:ss AM/PM", a NULL as empty text.
-class Row {
-public:
-    Row() = default;
-    Row(std::shared_ptr<const QStringList> names, QVector<QVariant> values);
-
-    int size() const { return int(m_values.size()); }
-    const QStringList &names() const;
-
-    QVariant value(int position) const;
-    QVariant value(QStringView name) const;
-    QString text(int position) const;
-    QString text(QStringView name) const;
-    QString trimmed(int position) const { return text(position).trimmed(); }
-    QString trimmed(QStringView name) const { return text(name).trimmed(); }
-    QDateTime dateTime(int position) const;
-    QDateTime dateTime(QStringView name) const;
-
-    // The text form of any value read from the database.
-    static QString toText(const QVariant &value);
-
-private:
-    int indexOf(QStringView name) const;
-
-    std::shared_ptr<const QStringList> m_names;
-    QVector<QVariant> m_values;
-};
-
-class ConnectionFactory;
 
 // The connection of one user action: opened at the first statement, given back when the
 // object goes. A connection that cannot be opened fails every later statement of the same
@@ -129,52 +95,5 @@ private:
     int m_transactions = 0;
     std::optional<QString> m_openError;
 };
-
-// Opens connections to the configured database; safe to use from any thread (each Db has a
-// connection of its own, in the thread that uses it).
-//
-// A connection given back by an action stays open for the next action of the same thread
-// for a while (DatabaseConfig::idleSeconds, at most kIdlePerThread of them): opening costs a
-// round trip and, on PostgreSQL, the start of a server process (several milliseconds), which
-// would otherwise be paid by every click. Many desks share one server, so an idle desk holds
-// at most one connection, and none once the idle time is over (a timer of the thread closes
-// it where the thread runs an event loop; elsewhere the next action does). A kept connection
-// that turns out dead is replaced at its first statement; one on which a statement failed is
-// closed.
-//
-// A server (or pooler) without a free connection is asked again for up to the connect time
-// limit; then the action ends with the busy message, never the server's own text.
-class ConnectionFactory {
-public:
-    static constexpr int kIdlePerThread = 1;
-
-    explicit ConnectionFactory(DatabaseConfig config, bool allowCreate = false);
-    ~ConnectionFactory();
-    ConnectionFactory(const ConnectionFactory &) = delete;
-    ConnectionFactory &operator=(const ConnectionFactory &) = delete;
-
-    const DatabaseConfig &config() const { return m_config; }
-    Backend backend() const { return m_config.backend; }
-    const Engine &engine() const { return Engine::of(m_config.backend); }
-    Db open() const { return Db(*this); }
-
-    // Opens a new named Qt connection; throws DbError with a message free of secrets.
-    QSqlDatabase openConnection(const QString &name) const;
-
-    // A kept connection of this thread (its name), or an empty text when there is none.
-    QString takeIdle() const;
-    // Keeps an open connection for a later action of this thread, or closes it.
-    void giveBack(const QString &name, bool keep) const;
-    // Closes the kept connections of this thread.
-    void closeIdle() const;
-
-private:
-    DatabaseConfig m_config;
-    bool m_allowCreate;
-    quint64 m_id;
-};
-
-// A fresh connection name, unique within the process.
-QString newConnectionName(const QString &prefix);
 
 } // namespace qvt::data

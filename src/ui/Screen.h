@@ -4,7 +4,6 @@
 #include "data/FailureModes.h"
 #include "ports/AppContext.h"
 #include "ports/Messages.h"
-#include "ui/SingleAction.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -97,12 +96,14 @@ bool skip(AppContext &context, Body &&body)
 // skip(...) without a store run a body that needs no database (a page, a gateway, a program).
 class Screen : public QWidget {
     Q_OBJECT
+    class WaitGuard; // one wait at a time, and a close held back while it runs (Screen.cpp)
+
 public:
     explicit Screen(AppContext &context, QWidget *parent = nullptr);
     ~Screen() override;
 
     // True while a wait of this window (a page, a gateway) is under way.
-    bool waiting() const { return m_wait->running(); }
+    bool waiting() const;
 
     // A failure outside the window's actions (a grid reading on as it scrolls), shown as an
     // action's failure is.
@@ -119,13 +120,15 @@ protected:
     // link, or CLEAR).
     class Wait {
     public:
-        Wait(SingleAction::Run run, std::initializer_list<QWidget *> disabled);
         Wait(Wait &&) noexcept = default;
         ~Wait();
-        explicit operator bool() const { return bool(m_run); }
+        explicit operator bool() const { return !m_guard.isNull(); }
 
     private:
-        SingleAction::Run m_run;
+        friend class Screen;
+        Wait(WaitGuard *guard, std::initializer_list<QWidget *> disabled);
+
+        QPointer<WaitGuard> m_guard; // ends the wait when it goes; null: no wait was started
         std::vector<QPointer<QWidget>> m_disabled;
     };
     Wait startWait(std::initializer_list<QWidget *> disabled = {});
@@ -178,7 +181,7 @@ private:
     void watchActions();
     void actionEnded();
 
-    SingleAction *m_wait;
+    WaitGuard *m_wait;
     bool m_actionsWatched = false;
 };
 

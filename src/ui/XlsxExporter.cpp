@@ -1,11 +1,11 @@
 #include "ui/XlsxExporter.h"
 
 #include "data/ActionError.h"
+#include "data/ResultTable.h"
 #include "ports/Clock.h"
 #include "ports/Launcher.h"
 #include "ports/Titles.h"
 #include "ui/ResultGrid.h"
-#include "ui/ResultTable.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

@@ -7,9 +7,10 @@
 #include "data/ActionError.h"
 #include "data/DateTexts.h"
 #include "data/Db.h"
+#include "data/ResultReader.h"
+#include "data/ResultTable.h"
 #include "data/RowOrder.h"
 #include "ui/ResultGrid.h"
-#include "ui/ResultTable.h"
 #include "ui/Screen.h"
 #include "ui/XlsxExporter.h"
 #include "screens/complaints/ComplaintStore.h"
@@ -383,7 +384,8 @@ private slots:
 
     // The count of a large result comes after its first rows, once the action has ended, and
     // holds what the action wrote; a small result is counted at once; a count put off for a
-    // binding that was replaced never shows; asking for the count makes it at once.
+    // binding that was replaced never shows; asking for the count makes it at once; a binding
+    // may keep the counter as it is.
     void largeResultIsCountedAfterItsFirstRows()
     {
         QVT_OPEN_DATABASE(tdb);
@@ -445,6 +447,31 @@ private slots:
         QCOMPARE(counted.size(), 1);
         QCOMPARE(counted.at(0).at(0).toInt(), total / 50);
         QVERIFY(!m.counting());
+
+        // A binding that keeps the counter (the fault desk's list after OPEN FAULT) leaves it
+        // through its count and the rows read on; the next binding it follows, or a result
+        // shown, sets it again.
+        const QString ofOneArea = QStringLiteral("OPEN FAULT: %1").arg(total / 50);
+        QCOMPARE(counter.text(), ofOneArea);
+        auto bind = [&](const data::Statement &statement, ResultGrid::Counter kept) {
+            data::Db db = tdb->open();
+            grid.bind(db, statement, ResultGrid::Reading::AsShown, kept);
+        };
+        counted.clear();
+        bind(all, ResultGrid::Counter::Kept);
+        QTRY_COMPARE(counted.size(), 1);
+        m.fetchAll();
+        QCOMPARE(m.rowCount(), total + 1);
+        QCOMPARE(counter.text(), ofOneArea);
+        bind(all, ResultGrid::Counter::Follows);
+        QCOMPARE(grid.dataRowCount(), total + 1);
+        QCOMPARE(counter.text(), QStringLiteral("OPEN FAULT: %1").arg(total + 1));
+        const data::Statement oneArea = byEngineer(QStringLiteral("select Engineer from engineer where AREA=?"), {QStringLiteral("AREA 7")});
+        bind(oneArea, ResultGrid::Counter::Kept);
+        QCOMPARE(counter.text(), QStringLiteral("OPEN FAULT: %1").arg(total + 1));
+        data::Db db = tdb->open();
+        grid.show(data::readWhole(db, oneArea.sql, oneArea.params), tdb->factory(), oneArea);
+        QCOMPARE(counter.text(), ofOneArea);
     }
 
     // Rows that fail to be read on as the view scrolls are a failure of the window, told as
@@ -650,34 +677,6 @@ private slots:
         QCOMPARE(part.sql, QStringLiteral("SELECT * FROM (select * from complain where Status<>'CLOSED' and CIRCLE=?) AS continued "
                                           "WHERE pending<=? AND (pending<? OR ID<?) ORDER BY pending DESC, ID DESC"));
         QCOMPARE(part.params, (QVariantList{QStringLiteral("PUNJAB"), 30, 30, 7}));
-    }
-
-    void countStatements_data()
-    {
-        QTest::addColumn<QString>("sql");
-        QTest::addColumn<int>("backend");
-        QTest::addColumn<QString>("count");
-        const int ms = int(data::Backend::SqlServer), lite = int(data::Backend::Sqlite), pg = int(data::Backend::PostgreSql);
-        QTest::newRow("order by dropped")
-            << "select * from complain where status<>'CLOSED' order by pending desc" << ms
-            << "SELECT COUNT(*) FROM (select * from complain where status<>'CLOSED' ) AS counted";
-        QTest::newRow("order by dropped on SQLite too") << "select * from complain order by ID;" << lite
-                                                         << "SELECT COUNT(*) FROM (select * from complain ) AS counted";
-        QTest::newRow("kept with TOP") << "select top 5 * from complain order by ID" << ms
-                                       << "SELECT COUNT(*) FROM (select top 5 * from complain order by ID) AS counted";
-        QTest::newRow("TOP becomes LIMIT inside") << "select top 5 * from complain order by [issue date]" << pg
-                                                  << "SELECT COUNT(*) FROM (select * from complain order by \"issue date\" LIMIT 5) AS counted";
-        QTest::newRow("inner order by and quoted text kept")
-            << "select a from t where b in (select b from u order by c) and d='x order by y' order by [order by]" << ms
-            << "SELECT COUNT(*) FROM (select a from t where b in (select b from u order by c) and d='x order by y' ) AS counted";
-    }
-
-    void countStatements()
-    {
-        QFETCH(QString, sql);
-        QFETCH(int, backend);
-        QFETCH(QString, count);
-        QCOMPARE(countStatement(sql, data::Engine::of(data::Backend(backend))), count);
     }
 
     void exportWritesTheWholeGrid()

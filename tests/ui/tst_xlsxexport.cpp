@@ -3,7 +3,7 @@
 #include "LocalServers.h"
 #include "TestContext.h"
 
-#include "ui/ResultTable.h"
+#include "data/ResultTable.h"
 #include "ui/XlsxExporter.h"
 
 #include <QDateTime>

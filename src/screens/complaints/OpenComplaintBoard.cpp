@@ -1,6 +1,7 @@
 #include "screens/complaints/OpenComplaintBoard.h"
 
 #include "data/DateTexts.h"
+#include "data/ResultTable.h"
 #include "ports/Clock.h"
 #include "ports/FormNames.h"
 #include "ports/ScreenRegistry.h"
@@ -9,7 +10,6 @@
 #include "screens/complaints/NocPerformanceWindow.h"
 #include "ui/FormKeys.h"
 #include "ui/PeriodBoxes.h"
-#include "ui/ResultTable.h"
 #include "ui_OpenComplaintBoard.h"
 
 namespace qvt {

@@ -76,10 +76,7 @@ QString failedNotice(const net::Notice &notice)
 FaultDesk::FaultDesk(AppContext &context, QWidget *parent) : Screen(context, parent), ui(std::make_unique<Ui::FaultDesk>())
 {
     ui->setupUi(this);
-    connect(&ui->MSHFlexGrid1->resultModel(), &QueryResultModel::counted, this, [this](int dataRows) {
-        if (m_countShown)
-            ui->Label9->setText(rowCounterText(dataRows));
-    });
+    ui->MSHFlexGrid1->showCountIn(ui->Label9);
     for (QComboBox *combo : {ui->Combo1, ui->Combo2, ui->Combo3, ui->Combo4, ui->Combo5})
         ui::prepareList(combo);
     ui::enterMovesFocus({ui->Text1, ui->Text2});
@@ -114,8 +111,8 @@ FaultDesk::~FaultDesk() = default;
 
 void FaultDesk::showFaults(FaultStore &store, const data::Statement &statement, bool count)
 {
-    m_countShown = count;
-    ui->MSHFlexGrid1->bind(store.db(), statement);
+    ui->MSHFlexGrid1->bind(store.db(), statement, ResultGrid::Reading::AsShown,
+                           count ? ResultGrid::Counter::Follows : ResultGrid::Counter::Kept);
 }
 
 QString FaultDesk::operatorName(FaultStore &store)

@@ -53,7 +53,6 @@ private:
     void reportFailures(const QString &done, const QStringList &failed);
 
     std::unique_ptr<Ui::FaultDesk> ui;
-    bool m_countShown = true; // the grid's last binding shows its count in the counter
     QString m_siteLive;     // SiteLive: the site's up/down word, trimmed
     QString m_operatorName; // OperatorName: who signed the last history entry
 };

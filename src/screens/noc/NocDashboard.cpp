@@ -2,6 +2,7 @@
 
 #include "data/ActionError.h"
 #include "data/DateTexts.h"
+#include "data/ResultTable.h"
 #include "ports/Clock.h"
 #include "ports/FormNames.h"
 #include "ports/Settings.h"
@@ -11,7 +12,6 @@
 #include "screens/noc/NocFigures.h"
 #include "ui/FormKeys.h"
 #include "ui/PeriodBoxes.h"
-#include "ui/ResultTable.h"
 #include "ui/XlsxExporter.h"
 #include "ui_NocDashboard.h"
 

@@ -1,7 +1,7 @@
 #include "screens/noc/NocFigures.h"
 
 #include "data/Db.h"
-#include "ui/ResultGrid.h"
+#include "data/ResultReader.h"
 
 #include <future>
 
@@ -19,15 +19,15 @@ NocFigures readNocFigures(NocStore &store, const NocStore::Period &period, const
         std::shared_ptr<ResultTable> table;
         {
             data::Db db = factory.open();
-            table = QueryResultModel::readWhole(db, statement.sql, statement.params);
+            table = data::readWhole(db, statement.sql, statement.params);
         }
         factory.closeIdle();
         return table;
     });
 
     data::Db &db = store.db();
-    f.bySsa = QueryResultModel::readWhole(db, f.bySsaStatement.sql, f.bySsaStatement.params);
-    f.byEngineer = QueryResultModel::readWhole(db, f.byEngineerStatement.sql, f.byEngineerStatement.params);
+    f.bySsa = data::readWhole(db, f.bySsaStatement.sql, f.bySsaStatement.params);
+    f.byEngineer = data::readWhole(db, f.byEngineerStatement.sql, f.byEngineerStatement.params);
     f.dataErrors = store.outageDataErrors(period, filter);
     f.pastTarget = store.pastTarget(limits, filter);
     f.outages = store.outagesPerDay(period, filter);

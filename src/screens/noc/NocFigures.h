@@ -1,7 +1,7 @@
 #pragma once
 
+#include "data/ResultTable.h"
 #include "screens/noc/NocStore.h"
-#include "ui/ResultTable.h"
 
 #include <memory>
 #include <vector>

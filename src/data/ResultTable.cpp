@@ -1,4 +1,4 @@
-#include "ui/ResultTable.h"
+#include "data/ResultTable.h"
 
 #include <cstring>
 
